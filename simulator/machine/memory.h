@@ -1,0 +1,270 @@
+// The simulated memory: named blocks in a 24-bit address space whose bytes
+// all live in one store of 32,500 bytes, and the access rules of the
+// simulated processor (ROM, supervisor blocks, odd addresses, I/O ports).
+//
+//   add_within_space()     address + n, refused with 22 past FFFFFF
+//   subtract_floor_zero()  address - n, never below 0
+//   distance()             a - b as a 16-bit count, -1 when it does not fit
+//   block_type_name()      "ROM", "RAM", "S_ROM", "S_RAM" or ""
+//   hex_text               fixed buffer of two hex digits per byte
+//   port_hooks             what the I/O port table offers the accesses
+//   memory_map             the store, the blocks in address order, the access state
+//     create_block()          a new block (20, 21, 22, 26)
+//     find_block()            the block holding an address
+//     find_neighbours()       the blocks around an unmapped address (28 when mapped)
+//     find_block_by_name()    exact, case-sensitive name lookup
+//     unlink_block()          drop a block record, keeping its store bytes (24)
+//     find_block_by_index()   the block holding a store index
+//     address_of_index()      the address of a store index (35)
+//     block_follows_on()      next block starts right after this one
+//     range_is_mapped()       0 when first..end lies in contiguous blocks, else -1
+//     relocate_block()        give a block new addresses, keep its bytes
+//     clear()                 empty store, no blocks, next free index 0
+//     read_memory()           the processor's read, as hex text (43, 48, 74, 75, 26)
+//     write_memory()          the processor's write, from hex text (43, 48, 19, 18, 75, 77, 26)
+//     read_bytes() ...        the same rules with numbers: bytes, byte, word, long
+//     write_bytes() ...       the same rules with numbers: bytes, byte, word, long
+//     read_byte_direct()      one stored byte, no rule (43)
+//     write_byte_direct()     store one byte by address or index, no rule (43)
+//     fill_memory()           fill a range, making it exist ("__" block)
+//     copy_memory()           copy within one block at each end (22, 44, 45, 46, 89)
+//     copy_across()           copy across blocks that follow on (22, 45, 89)
+//     move_memory()           move bytes, erasing the source
+//     erase_memory()          close up a range inside its block, zeros at the end
+//     grow_block()            insert store bytes into a block (30, 31)
+//     remove_bytes()          take bytes out of a block, dropping it when empty (31, 32)
+//     search_memory()         text or hex pattern search over the store (35)
+//   monitor_access_guard   sets the monitor access flag for a scope
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/status.h"
+#include "simulator/machine/registers.h"
+
+namespace machine {
+
+using common::status_code;
+
+inline constexpr std::uint16_t store_size = 32500;       // bytes of all blocks together
+inline constexpr std::uint32_t highest_address = 0xFFFFFF;
+inline constexpr std::size_t block_name_size = 11;        // 10 characters and a NUL
+
+// The type byte of a block: bit 7 supervisor-only, bits 0-6 1 = ROM, 2 = RAM.
+inline constexpr std::uint8_t block_rom = 1;
+inline constexpr std::uint8_t block_ram = 2;
+inline constexpr std::uint8_t block_supervisor = 0x80;
+
+// Adds n to address; 22 and the address unchanged when the sum passes FFFFFF.
+status_code add_within_space(std::uint32_t& address, std::uint16_t n);
+// Subtracts n from address; a negative result becomes 0.
+void subtract_floor_zero(std::uint32_t& address, std::uint32_t n);
+// a - b when it lies in 0..FFFF, else -1 (also when b is above a).
+std::int32_t distance(std::uint32_t a, std::uint32_t b);
+// "ROM", "RAM", "S_ROM", "S_RAM" for the four types, "" for any other value.
+std::string_view block_type_name(std::uint8_t type);
+
+// One block of the memory map.
+struct memory_block {
+    std::uint32_t first_address = 0;  // 24-bit
+    std::uint32_t last_address = 0;   // inclusive
+    std::uint16_t first_index = 0;    // store index of first_address
+    std::uint16_t last_index = 0;     // store index of last_address
+    std::array<char, block_name_size> name{};  // NUL-terminated
+    std::uint8_t type = 0;            // set by the caller after create_block
+
+    // The name as a view.
+    std::string_view name_view() const { return {name.data(), std::string_view(name.data()).size()}; }
+    // True when the address lies in the block.
+    bool contains(std::uint32_t address) const { return address >= first_address && address <= last_address; }
+    // ROM or S_ROM: the processor may not write it.
+    bool read_only() const { return (type & block_rom) != 0; }
+    // S_ROM or S_RAM: the processor may reach it only with S set.
+    bool supervisor_only() const { return (type & block_supervisor) != 0; }
+    // The number of bytes.
+    std::uint32_t size() const { return last_address - first_address + 1; }
+    // The store index of an address inside the block.
+    std::uint16_t index_of(std::uint32_t address) const { return static_cast<std::uint16_t>(first_index + (address - first_address)); }
+};
+
+// Hex text of a memory access: two upper-case digits per byte, no heap.
+struct hex_text {
+    static constexpr std::size_t max_bytes = 64;       // the longest access
+    std::array<char, 2 * max_bytes + 1> chars{};      // NUL-terminated
+    std::size_t length = 0;                           // characters in use
+
+    // The digits as a view.
+    std::string_view view() const { return {chars.data(), length}; }
+    // Empties the text.
+    void clear() { length = 0; chars[0] = '\0'; }
+    // Appends one byte as "%02X" (ignored when full).
+    void append_byte(std::uint8_t byte);
+};
+
+// The I/O port table as the accesses see it; the ports module implements it
+// and attaches it with memory_map::attach_ports. With none attached nothing is a port.
+class port_hooks {
+public:
+    // 0 with the port's value; -1 no port at the address (plain memory);
+    // 74 output port, 75 supervisor port while S is clear.
+    virtual int port_read_hook(std::uint32_t address, bool supervisor, std::uint8_t& value) = 0;
+    // 0 when the port took the value; -1 no port; 77 input port, 75 supervisor port
+    // while S is clear (both checks skipped under monitor access).
+    virtual int port_write_hook(std::uint32_t address, std::uint8_t value, bool supervisor, bool monitor) = 0;
+    // A port write by the program (monitor access off) succeeded: redraw the
+    // ports window when the port is shown there.
+    virtual void port_written(std::uint32_t address) = 0;
+
+protected:
+    ~port_hooks() = default;
+};
+
+// What the last access did, read by exception processing for bus and address error frames.
+struct access_state {
+    std::uint32_t address = 0;    // the byte the access was about to touch
+    std::uint8_t direction = 0;   // non-zero read, 0 write
+    std::uint8_t monitor = 0;     // non-zero: access for the user interface, rules skipped
+};
+
+// Search modes of search_memory.
+inline constexpr int search_text = 1;  // letters a-z compared without case
+inline constexpr int search_hex = 2;   // pairs of hex digits compared exactly
+
+// The memory map: store, blocks in address order, access state. One per machine;
+// it reads the S bit from the register file it was made with.
+class memory_map {
+public:
+    // A memory map without blocks whose accesses take S from registers.
+    explicit memory_map(const register_file& registers) : registers_(&registers) {}
+    memory_map(const memory_map&) = delete;
+    memory_map& operator=(const memory_map&) = delete;
+
+    // ---- state ----
+    // The access state (address, direction, monitor flag).
+    access_state& access() { return access_; }
+    const access_state& access() const { return access_; }
+    // Sets or clears the monitor access flag.
+    void set_monitor_access(bool on) { access_.monitor = on ? 1 : 0; }
+    // True while the monitor access flag is set.
+    bool monitor_access() const { return access_.monitor != 0; }
+    // Attaches the port table (nullptr: no ports).
+    void attach_ports(port_hooks* ports) { ports_ = ports; }
+    // The bytes of the store in use are 0 .. next_free_index() - 1.
+    std::uint16_t next_free_index() const { return next_free_; }
+    // The whole store (the S28 loader writes straight into block storage).
+    std::span<std::uint8_t, store_size> store() { return store_; }
+    std::span<const std::uint8_t, store_size> store() const { return store_; }
+    // The blocks in address order; pointers into it last until the next change of blocks.
+    std::span<memory_block> blocks() { return blocks_; }
+    std::span<const memory_block> blocks() const { return blocks_; }
+    // True when the map has at least one block (the list and its head exist).
+    bool has_blocks() const { return !blocks_.empty(); }
+    // Empties the store to zeros, drops every block, next free index 0.
+    void clear();
+
+    // ---- blocks ----
+    // Creates a block of size bytes at first: 22 past FFFFFF (or size 0), 26 store full,
+    // 20 overlap (the store bytes stay reserved), 21 no memory for the record.
+    status_code create_block(std::string_view name, std::uint32_t first, std::uint32_t size);
+    // The block holding the address, or nullptr.
+    memory_block* find_block(std::uint32_t address);
+    const memory_block* find_block(std::uint32_t address) const;
+    // For an address in no block: the last block below and the first above (nullptr
+    // when none); 28 when the address lies in a block.
+    status_code find_neighbours(std::uint32_t address, memory_block*& before, memory_block*& after);
+    // The block with exactly this name, or nullptr.
+    memory_block* find_block_by_name(std::string_view name);
+    // Drops the named block's record, keeping its store bytes; 24 when no block has the name.
+    status_code unlink_block(std::string_view name);
+    // The block whose store indexes contain i, or nullptr.
+    memory_block* find_block_by_index(std::uint16_t i);
+    // The address of store index i; 35 when no block holds it.
+    status_code address_of_index(std::uint16_t i, std::uint32_t& address) const;
+    // True when the next block starts at this block's last address + 1.
+    bool block_follows_on(const memory_block& block) const;
+    // 0 when every address of first..end lies in blocks that follow on, else -1.
+    int range_is_mapped(std::uint32_t first, std::uint32_t end) const;
+    // Gives the block the addresses from new_first on, keeping its bytes, and puts it
+    // at its place in address order: 22 past FFFFFF, 20 when it would overlap another.
+    status_code relocate_block(memory_block& block, std::uint32_t new_first);
+
+    // ---- accesses of the processor and the front end ----
+    // Reads count bytes at address as hex text; the address advances over the bytes read.
+    status_code read_memory(std::uint32_t& address, hex_text& text, std::uint16_t count);
+    // Writes count bytes of hex text (padded on the left, any case); the address advances.
+    status_code write_memory(std::uint32_t& address, std::string_view text, std::uint16_t count);
+    // read_memory with bytes instead of text: same rules, statuses and side effects.
+    status_code read_bytes(std::uint32_t& address, std::uint8_t* out, std::uint16_t count);
+    // write_memory with bytes instead of text: same rules, statuses and side effects.
+    status_code write_bytes(std::uint32_t& address, const std::uint8_t* in, std::uint16_t count);
+    // One byte, most significant first for word and long.
+    status_code read_byte(std::uint32_t& address, std::uint8_t& value);
+    status_code read_word(std::uint32_t& address, std::uint16_t& value);
+    status_code read_long(std::uint32_t& address, std::uint32_t& value);
+    status_code write_byte(std::uint32_t& address, std::uint8_t value);
+    status_code write_word(std::uint32_t& address, std::uint16_t value);
+    status_code write_long(std::uint32_t& address, std::uint32_t value);
+
+    // The stored byte at address and its index, no rule applied; 43 when unmapped.
+    status_code read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint16_t& index) const;
+    // Stores a byte at a mapped address, no rule applied; 43 when unmapped.
+    status_code write_byte_direct(std::uint32_t address, std::uint8_t byte);
+    // Stores a byte at a used store index, no rule applied; 43 when no block holds it.
+    status_code write_byte_at_index(std::uint16_t index, std::uint8_t byte);
+
+    // ---- memory tools (no ROM, supervisor or port rule) ----
+    // Sets count bytes from address to byte, growing or creating blocks ("__") as needed.
+    status_code fill_memory(std::uint32_t address, std::uint32_t count, std::uint8_t byte);
+    // Copies count bytes inside the source and destination blocks; 89 when cut short.
+    status_code copy_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
+    // Copies count bytes across blocks that follow on; 89 when the destination runs out.
+    status_code copy_across(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
+    // Moves count bytes: a rotation inside one block, else copy_across and erase.
+    status_code move_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
+    // Removes count bytes inside their block, the rest moving down, zeros at the end.
+    status_code erase_memory(std::uint32_t address, std::uint32_t count);
+    // The block at address gains n - 1 store bytes at that address's index; the caller
+    // sets the new first or last address. 31 unmapped, 30 store full.
+    status_code grow_block(std::uint32_t address, std::uint32_t n);
+    // The block at address loses n bytes from there (dropped when empty); 31, 32.
+    status_code remove_bytes(std::uint32_t address, std::uint32_t n);
+    // First match of pattern from store index start: found is its index, or
+    // next free index + 1 when there is none. 35 for a mode other than 1 or 2.
+    status_code search_memory(std::string_view pattern, int mode, std::uint16_t start, std::uint16_t& found) const;
+
+private:
+    const register_file* registers_;
+    std::array<std::uint8_t, store_size> store_{};
+    std::uint16_t next_free_ = 0;
+    std::vector<memory_block> blocks_;       // address order; empty means no list and no head
+    access_state access_;
+    port_hooks* ports_ = nullptr;
+    const memory_block* read_cache_ = nullptr;   // block of the previous read
+    const memory_block* write_cache_ = nullptr;  // block of the previous write
+
+    void forget_cached_blocks() { read_cache_ = write_cache_ = nullptr; }
+    status_code begin_write(std::uint32_t address, std::uint16_t count);
+    status_code write_loop(std::uint32_t& address, const std::uint8_t* in, std::uint16_t count);
+    std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
+};
+
+// Sets the monitor access flag for a scope and puts back what it was.
+class monitor_access_guard {
+public:
+    // Turns monitor access on for the guard's life.
+    explicit monitor_access_guard(memory_map& memory) : memory_(memory), before_(memory.monitor_access()) { memory.set_monitor_access(true); }
+    ~monitor_access_guard() { memory_.set_monitor_access(before_); }
+    monitor_access_guard(const monitor_access_guard&) = delete;
+    monitor_access_guard& operator=(const monitor_access_guard&) = delete;
+
+private:
+    memory_map& memory_;
+    bool before_;
+};
+
+}  // namespace machine
