@@ -1,0 +1,48 @@
+// The program's dealings with the rest of the system: the command interpreter,
+// the print command, the break keys, and whether the standard streams are
+// terminals.
+//
+//   command_interpreter      COMSPEC, else SHELL, else /bin/sh
+//   run_command_interpreter  run it with the terminal given back meanwhile
+//   print_command            M68K_PRINT split into words, else "lpr"
+//   print_file               run the print command with the file as an argument
+//   ignore_break_keys        Ctrl-C and Ctrl-\ do nothing from now on
+//   stdout_is_terminal / stdin_is_terminal
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace platform {
+
+// The command interpreter to start: COMSPEC when set and not empty, else
+// SHELL, else /bin/sh.
+std::string command_interpreter();
+
+// Runs the command interpreter and waits for it, the console suspended
+// meanwhile and resumed after. Returns its exit status, or -1 when it could
+// not be started.
+int run_command_interpreter(console& con);
+
+// The print command as words: M68K_PRINT split at blanks when set and not
+// empty, else {"lpr"}.
+std::vector<std::string> print_command();
+
+// Runs the print command with the file name as its last argument (never
+// through a shell) and waits for it; its output goes where ours goes.
+// Returns its exit status, or -1 when it could not be started.
+int print_file(std::string_view file_name);
+
+// Makes Ctrl-C and Ctrl-\ do nothing (the programs ignore the break keys
+// outside their terminals).
+void ignore_break_keys();
+
+// True when standard output is a terminal.
+bool stdout_is_terminal();
+// True when standard input is a terminal.
+bool stdin_is_terminal();
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// The console of the users: the screen model drawn on the terminal with
+// ncursesw, keys decoded from the terminal's sequences, tones as the bell.
+//
+//   terminal_console
+//     open             take the terminal (false when stdin/stdout is no terminal)
+//     close            give the terminal back (also done by the destructor and
+//                      by the fatal-signal handler)
+//
+// The 80 x 25 screen is drawn at the top left of a larger terminal; a smaller
+// one shows a message asking for a bigger window until it is enlarged.
+// M68K_QUIET=1 silences the bell. Only one terminal_console can be open at a
+// time (the terminal is one).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal_keys.h"
+
+namespace platform {
+
+class terminal_console final : public console {
+public:
+    terminal_console() = default;
+    ~terminal_console() override;
+
+    // Takes the terminal: raw keys, no echo, colours; installs the handlers
+    // that give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
+    // fatal signals. False when standard input or output is not a terminal
+    // or the terminal cannot be set up.
+    bool open();
+    // Gives the terminal back (idempotent).
+    void close();
+    // True between open and close.
+    bool is_open() const { return open_; }
+
+    key_code get_key() override;
+    std::optional<key_code> poll_key() override;
+    void tone(int frequency_hz, int milliseconds) override;
+    void delay(int milliseconds) override;
+    void flush() override;
+    void maybe_flush() override;
+    std::uint64_t clock_ms() override;
+    void suspend() override;
+    void resume() override;
+
+private:
+    // Reads one key, waiting at most `timeout_ms` (-1: forever).
+    std::optional<key_code> read_key(int timeout_ms);
+    // Reads one byte from the terminal within `timeout_ms` (-1: forever).
+    std::optional<std::uint8_t> read_byte(int timeout_ms);
+    // Checks the terminal size after a resize; returns true when it fits.
+    bool check_size();
+    // Draws the "enlarge the window" message.
+    void draw_too_small();
+    void draw_cells();
+
+    bool open_ = false;
+    bool quiet_ = false;
+    bool fits_ = true;
+    bool full_redraw_ = true;
+    bool eight_colours_ = false;
+    std::uint64_t last_flush_ms_ = 0;
+    std::uint64_t flushed_changes_ = ~std::uint64_t{0};
+    std::uint64_t last_bell_ms_ = 0;
+    int bells_in_window_ = 0;
+    key_decoder decoder_{};
+    std::array<cell, screen_cells> shown_{};   // what the terminal shows
+};
+
+}  // namespace platform
