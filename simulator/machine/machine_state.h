@@ -1,0 +1,66 @@
+// The one state object of a 68000 machine: registers, memory, the shared
+// state flags, the pending request list and the run state.
+//
+//   request_list             interrupt (1..7) and reset (10) requests, highest first
+//     request_level()          toggle a level: remove it when present, else insert it
+//     highest_request()        the highest level, 0 when none
+//     take_highest_request()   remove and return the highest level
+//     clear_requests()         empty the list (at the start of every run)
+//   run_state                running, stopped by STOP, halted
+//   machine_state            everything one simulated 68000 owns
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "simulator/machine/memory.h"
+#include "simulator/machine/registers.h"
+
+namespace machine {
+
+inline constexpr unsigned reset_request = 10;  // the level of a reset request
+
+// The pending request list: up to 9 levels in descending order.
+class request_list {
+public:
+    // Toggles a level (1..7 or 10): removed when present, else inserted in order.
+    // Other levels are ignored.
+    void request_level(unsigned level);
+    // The highest pending level, 0 when the list is empty.
+    unsigned highest_request() const { return count_ == 0 ? 0 : levels_[0]; }
+    // Removes the highest pending level and returns it (0 when none).
+    unsigned take_highest_request();
+    // Empties the list.
+    void clear_requests() { count_ = 0; }
+    // True when the level is pending.
+    bool contains(unsigned level) const;
+    // The number of pending levels.
+    unsigned size() const { return count_; }
+    // The i-th pending level from the highest (i < size()).
+    unsigned at(unsigned i) const { return levels_[i]; }
+
+private:
+    std::array<std::uint8_t, 9> levels_{};
+    std::uint8_t count_ = 0;
+};
+
+// Where the processor is: running instructions, waiting in STOP, or halted
+// after a double fault (status 73).
+enum class run_state : std::uint8_t { running, stopped, halted };
+
+// Everything one simulated 68000 owns. Two machines may live in one process.
+struct machine_state {
+    register_file registers;                 // the 19 slots, working PC, FC, IR
+    memory_map memory{registers};            // blocks, store, access state
+    machine_flags flags;                     // exception processing, pending, state...
+    request_list requests;                   // pending interrupt and reset requests
+    std::uint32_t immediate_cell = 0;        // the last immediate operand fetched
+    run_state state = run_state::running;    // running, stopped or halted
+    unsigned refused_level = 0;              // last request shown as disabled during STOP
+
+    machine_state() = default;
+    machine_state(const machine_state&) = delete;
+    machine_state& operator=(const machine_state&) = delete;
+};
+
+}  // namespace machine
