@@ -249,7 +249,8 @@ private:
 
     void forget_cached_blocks() { read_cache_ = write_cache_ = nullptr; }
     status_code begin_write(std::uint32_t address, std::uint16_t count);
-    status_code write_loop(std::uint32_t& address, const std::uint8_t* in, std::uint16_t count);
+    template <typename byte_source>
+    status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
 };
 

@@ -1,0 +1,641 @@
+// The simulated memory: block list, store and the access rules.
+#include "simulator/machine/memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace machine {
+
+namespace st = common::status;
+
+namespace {
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+// The value of a hex digit of either case; anything else counts as 0.
+std::uint8_t hex_value(char c) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
+    return 0;
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Letters a-z to upper case; every other byte as it is.
+std::uint8_t upper_letter(std::uint8_t c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// True when first..first+count-1 stays inside the 24-bit space (count > 0).
+bool range_fits(std::uint32_t first, std::uint32_t count) {
+    return first <= highest_address && count - 1 <= highest_address - first;
+}
+
+// The byte source of write_memory: text padded on the left with '0' to 2 x count digits.
+struct padded_hex {
+    std::string_view text;
+    std::size_t pad;
+    char digit(std::size_t p) const { return p < pad ? '0' : text[p - pad]; }
+    std::uint8_t operator()(std::size_t k) const {
+        return static_cast<std::uint8_t>(hex_value(digit(2 * k)) << 4 | hex_value(digit(2 * k + 1)));
+    }
+};
+
+// The byte source of write_bytes.
+struct plain_bytes {
+    const std::uint8_t* in;
+    std::uint8_t operator()(std::size_t k) const { return in[k]; }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- address arithmetic
+
+status_code add_within_space(std::uint32_t& address, std::uint16_t n) {
+    const std::uint64_t sum = static_cast<std::uint64_t>(address) + n;
+    if (sum > highest_address) return st::end_address_overflow;
+    address = static_cast<std::uint32_t>(sum);
+    return st::ok;
+}
+
+void subtract_floor_zero(std::uint32_t& address, std::uint32_t n) {
+    address = n > address ? 0 : address - n;
+}
+
+std::int32_t distance(std::uint32_t a, std::uint32_t b) {
+    if (b > a || a - b >= 0x10000) return -1;
+    return static_cast<std::int32_t>(a - b);
+}
+
+std::string_view block_type_name(std::uint8_t type) {
+    switch (type) {
+        case block_rom:                    return "ROM";
+        case block_ram:                    return "RAM";
+        case block_supervisor | block_rom: return "S_ROM";
+        case block_supervisor | block_ram: return "S_RAM";
+        default:                           return "";
+    }
+}
+
+void hex_text::append_byte(std::uint8_t byte) {
+    if (length + 2 >= chars.size()) return;
+    chars[length++] = hex_digits[byte >> 4];
+    chars[length++] = hex_digits[byte & 0xF];
+    chars[length] = '\0';
+}
+
+// ---------------------------------------------------------------- blocks
+
+void memory_map::clear() {
+    store_.fill(0);
+    blocks_.clear();
+    next_free_ = 0;
+    forget_cached_blocks();
+}
+
+status_code memory_map::create_block(std::string_view name, std::uint32_t first, std::uint32_t size) {
+    if (size == 0 || !range_fits(first, size)) return st::end_address_overflow;
+    const std::uint32_t last = first + size - 1;
+
+    memory_block block;
+    block.first_address = first;
+    block.last_address = last;
+    const std::size_t length = std::min(name.size(), block_name_size - 1);
+    std::copy_n(name.data(), length, block.name.data());
+    try {
+        blocks_.reserve(blocks_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return st::no_memory_for_block;
+    }
+
+    if (static_cast<std::uint32_t>(next_free_) + size > store_size) return st::store_limit;
+    block.first_index = next_free_;
+    block.last_index = static_cast<std::uint16_t>(next_free_ + size - 1);
+    next_free_ = static_cast<std::uint16_t>(next_free_ + size);
+
+    // The predecessor is the last block that does not start above the new last address.
+    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), last,
+                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    if (after != blocks_.begin() && first <= std::prev(after)->last_address) return st::block_overlaps;
+    blocks_.insert(after, block);
+    forget_cached_blocks();
+    return st::ok;
+}
+
+memory_block* memory_map::find_block(std::uint32_t address) {
+    return const_cast<memory_block*>(std::as_const(*this).find_block(address));
+}
+
+const memory_block* memory_map::find_block(std::uint32_t address) const {
+    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), address,
+                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    if (after == blocks_.begin()) return nullptr;
+    const memory_block& block = *std::prev(after);
+    return block.contains(address) ? &block : nullptr;
+}
+
+status_code memory_map::find_neighbours(std::uint32_t address, memory_block*& before, memory_block*& after) {
+    before = after = nullptr;
+    if (find_block(address) != nullptr) return st::address_in_block;
+    auto above = std::upper_bound(blocks_.begin(), blocks_.end(), address,
+                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    if (above != blocks_.end()) after = &*above;
+    if (above != blocks_.begin()) before = &*std::prev(above);
+    return st::ok;
+}
+
+memory_block* memory_map::find_block_by_name(std::string_view name) {
+    for (memory_block& block : blocks_)
+        if (block.name_view() == name) return &block;
+    return nullptr;
+}
+
+status_code memory_map::unlink_block(std::string_view name) {
+    memory_block* block = find_block_by_name(name);
+    if (block == nullptr) return st::block_to_delete_missing;
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(position_of(*block)));
+    forget_cached_blocks();
+    return st::ok;
+}
+
+memory_block* memory_map::find_block_by_index(std::uint16_t i) {
+    for (memory_block& block : blocks_)
+        if (i >= block.first_index && i <= block.last_index) return &block;
+    return nullptr;
+}
+
+status_code memory_map::address_of_index(std::uint16_t i, std::uint32_t& address) const {
+    for (const memory_block& block : blocks_) {
+        if (i >= block.first_index && i <= block.last_index) {
+            address = block.first_address + (i - block.first_index);
+            return st::ok;
+        }
+    }
+    return st::wrong_search_mode;
+}
+
+bool memory_map::block_follows_on(const memory_block& block) const {
+    const std::size_t next = position_of(block) + 1;
+    return next < blocks_.size() && blocks_[next].first_address == block.last_address + 1;
+}
+
+int memory_map::range_is_mapped(std::uint32_t first, std::uint32_t end) const {
+    const memory_block* block = find_block(first);
+    if (block == nullptr) return -1;
+    while (block->last_address < end) {
+        if (!block_follows_on(*block)) return -1;
+        ++block;
+    }
+    return 0;
+}
+
+status_code memory_map::relocate_block(memory_block& block, std::uint32_t new_first) {
+    if (!range_fits(new_first, block.size())) return st::end_address_overflow;
+    const std::uint32_t new_last = new_first + block.size() - 1;
+    for (const memory_block& other : blocks_)
+        if (&other != &block && other.first_address <= new_last && new_first <= other.last_address)
+            return st::block_overlaps;
+    block.first_address = new_first;
+    block.last_address = new_last;
+    std::sort(blocks_.begin(), blocks_.end(),
+              [](const memory_block& a, const memory_block& b) { return a.first_address < b.first_address; });
+    forget_cached_blocks();
+    return st::ok;
+}
+
+// ---------------------------------------------------------------- accesses
+
+status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, std::uint16_t count) {
+    access_.direction = 1;
+    const bool supervisor = registers_->supervisor();
+    const bool monitor = access_.monitor != 0;
+    access_.address = address;
+    // A read checks the alignment before it looks at any block.
+    if ((address & 1) != 0 && count > 1) return st::odd_address;
+    const memory_block* block = read_cache_;
+    if (block == nullptr || count == 0) {
+        block = find_block(address);
+        if (block == nullptr) return st::no_such_position;
+        read_cache_ = block;
+    }
+    for (std::uint16_t k = 0; k < count; ++k) {
+        if (!block->contains(address)) {
+            block = find_block(address);
+            if (block == nullptr) return st::no_such_position;
+            read_cache_ = block;
+        }
+        if (!supervisor && !monitor && block->supervisor_only()) return st::supervisor_memory;
+        const std::uint16_t index = block->index_of(address);
+        std::uint8_t byte = store_[index];
+        if (!monitor && ports_ != nullptr) {
+            std::uint8_t value = 0;
+            const int answer = ports_->port_read_hook(address, supervisor, value);
+            if (answer == 0) {
+                store_[index] = value;
+                byte = value;
+            } else if (answer != -1) {
+                return st::read_output_port;
+            }
+        }
+        out[k] = byte;
+        access_.address = ++address;
+        if (index >= next_free_) return st::store_limit;
+    }
+    return st::ok;
+}
+
+status_code memory_map::begin_write(std::uint32_t address, std::uint16_t count) {
+    access_.direction = 0;
+    access_.address = address;
+    // A write looks at the block before the alignment. The start address is always
+    // checked, so the answer never depends on which block a previous write touched.
+    if (write_cache_ == nullptr || count == 0 || !write_cache_->contains(address)) {
+        const memory_block* block = find_block(address);
+        if (block == nullptr) return st::no_such_position;
+        write_cache_ = block;
+    }
+    if ((address & 1) != 0 && count > 1) return st::odd_address;
+    return st::ok;
+}
+
+template <typename byte_source>
+status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count) {
+    const bool supervisor = registers_->supervisor();
+    const bool monitor = access_.monitor != 0;
+    const memory_block* block = write_cache_;
+    for (std::uint16_t k = 0; k < count; ++k) {
+        if (!block->contains(address)) {
+            block = find_block(address);
+            if (block == nullptr) return st::no_such_position;
+            write_cache_ = block;
+        }
+        if (!monitor) {
+            if (block->read_only()) return st::write_to_rom;
+            if (block->supervisor_only() && !supervisor) return st::supervisor_memory;
+        }
+        const std::uint8_t byte = next_byte(k);
+        if (ports_ != nullptr) {
+            const int answer = ports_->port_write_hook(address, byte, supervisor, monitor);
+            if (answer != 0 && answer != -1) return st::write_input_port;
+            if (answer == 0 && !monitor) ports_->port_written(address);
+        }
+        const std::uint16_t index = block->index_of(address);
+        store_[index] = byte;
+        access_.address = ++address;
+        if (index >= next_free_) return st::store_limit;
+    }
+    return st::ok;
+}
+
+status_code memory_map::write_bytes(std::uint32_t& address, const std::uint8_t* in, std::uint16_t count) {
+    if (const status_code status = begin_write(address, count); status != st::ok) return status;
+    return write_loop(address, plain_bytes{in}, count);
+}
+
+status_code memory_map::read_memory(std::uint32_t& address, hex_text& text, std::uint16_t count) {
+    text.clear();
+    std::array<std::uint8_t, hex_text::max_bytes> bytes;
+    if (count > bytes.size()) {
+        access_.direction = 1;
+        access_.address = address;
+        return st::buffer_too_long;
+    }
+    const std::uint32_t start = address;
+    const status_code status = read_bytes(address, bytes.data(), count);
+    // The bytes read before a failure are in the text too.
+    for (std::uint32_t k = 0; k < address - start; ++k) text.append_byte(bytes[k]);
+    return status;
+}
+
+status_code memory_map::write_memory(std::uint32_t& address, std::string_view text, std::uint16_t count) {
+    if (const status_code status = begin_write(address, count); status != st::ok) return status;
+    const std::size_t digits = 2 * static_cast<std::size_t>(count);
+    if (text.size() > digits) return st::buffer_too_long;
+    return write_loop(address, padded_hex{text, digits - text.size()}, count);
+}
+
+status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
+    return read_bytes(address, &value, 1);
+}
+
+status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
+    // The common case: an even address inside the block of the previous read, no ports.
+    const memory_block* block = read_cache_;
+    if (block != nullptr && ports_ == nullptr && (address & 1) == 0 && address >= block->first_address &&
+        address < block->last_address &&
+        (!block->supervisor_only() || access_.monitor != 0 || registers_->supervisor())) {
+        const std::uint16_t index = block->index_of(address);
+        value = static_cast<std::uint16_t>(store_[index] << 8 | store_[index + 1u]);
+        access_.direction = 1;
+        address += 2;
+        access_.address = address;
+        return index + 1u >= next_free_ ? st::store_limit : st::ok;
+    }
+    std::array<std::uint8_t, 2> bytes{};
+    const status_code status = read_bytes(address, bytes.data(), 2);
+    value = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    return status;
+}
+
+status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
+    const memory_block* block = read_cache_;
+    if (block != nullptr && ports_ == nullptr && (address & 1) == 0 && address >= block->first_address &&
+        address < block->last_address && block->last_address - address >= 3 &&
+        (!block->supervisor_only() || access_.monitor != 0 || registers_->supervisor())) {
+        const std::uint16_t index = block->index_of(address);
+        const std::uint8_t* p = store_.data() + index;
+        value = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+        access_.direction = 1;
+        address += 4;
+        access_.address = address;
+        return index + 3u >= next_free_ ? st::store_limit : st::ok;
+    }
+    std::array<std::uint8_t, 4> bytes{};
+    const status_code status = read_bytes(address, bytes.data(), 4);
+    value = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+    return status;
+}
+
+status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
+    return write_bytes(address, &value, 1);
+}
+
+status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
+    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return write_bytes(address, bytes.data(), 2);
+}
+
+status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return write_bytes(address, bytes.data(), 4);
+}
+
+status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint16_t& index) const {
+    const memory_block* block = find_block(address);
+    if (block == nullptr) return st::no_such_position;
+    index = block->index_of(address);
+    byte = store_[index];
+    return st::ok;
+}
+
+status_code memory_map::write_byte_direct(std::uint32_t address, std::uint8_t byte) {
+    const memory_block* block = find_block(address);
+    if (block == nullptr) return st::no_such_position;
+    store_[block->index_of(address)] = byte;
+    return st::ok;
+}
+
+status_code memory_map::write_byte_at_index(std::uint16_t index, std::uint8_t byte) {
+    if (find_block_by_index(index) == nullptr) return st::no_such_position;
+    store_[index] = byte;
+    return st::ok;
+}
+
+// ---------------------------------------------------------------- memory tools
+
+status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
+    memory_block* block = find_block(address);
+    if (block == nullptr) return st::address_in_no_block;
+    const std::uint32_t growth = n == 0 ? 0 : n - 1;
+    if (next_free_ + growth > store_size) return st::block_cannot_be_added;
+    const std::uint16_t at = block->index_of(address);
+    std::memmove(store_.data() + at + growth, store_.data() + at, next_free_ - at);
+    const auto up = static_cast<std::uint16_t>(growth);
+    block->last_index = static_cast<std::uint16_t>(block->last_index + up);
+    for (memory_block& other : blocks_) {
+        if (other.first_index > at) {
+            other.first_index = static_cast<std::uint16_t>(other.first_index + up);
+            other.last_index = static_cast<std::uint16_t>(other.last_index + up);
+        }
+    }
+    next_free_ = static_cast<std::uint16_t>(next_free_ + up);
+    return st::ok;
+}
+
+status_code memory_map::remove_bytes(std::uint32_t address, std::uint32_t n) {
+    memory_block* block = find_block(address);
+    if (block == nullptr) return st::address_in_no_block;
+    if (n == 0) return st::ok;
+    if (n - 1 > block->last_address - address) return st::removal_overflows_block;
+    const std::uint16_t at = block->index_of(address);
+    const auto down = static_cast<std::uint16_t>(n);
+    std::memmove(store_.data() + at, store_.data() + at + down, next_free_ - at - down);
+    for (memory_block& other : blocks_) {
+        if (other.first_index > at) {
+            other.first_index = static_cast<std::uint16_t>(other.first_index - down);
+            other.last_index = static_cast<std::uint16_t>(other.last_index - down);
+        }
+    }
+    next_free_ = static_cast<std::uint16_t>(next_free_ - down);
+    if (n == block->size()) {
+        blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(position_of(*block)));
+        if (blocks_.empty()) next_free_ = 0;  // the list and its head are gone
+    } else {
+        block->last_index = static_cast<std::uint16_t>(block->last_index - down);
+        block->last_address -= n;
+    }
+    forget_cached_blocks();
+    return st::ok;
+}
+
+status_code memory_map::fill_memory(std::uint32_t address, std::uint32_t count, std::uint8_t byte) {
+    if (count == 0) return st::ok;
+    if (!range_fits(address, count)) return st::end_address_overflow;
+    const std::uint32_t end = address + count - 1;
+    const auto set = [this](const memory_block& block, std::uint32_t from, std::uint32_t to, std::uint8_t value) {
+        std::fill_n(store_.data() + block.index_of(from), to - from + 1, value);
+    };
+    std::uint32_t at = address;
+    for (;;) {
+        memory_block* block = find_block(at);
+        if (block == nullptr) {
+            memory_block* below = nullptr;
+            memory_block* above = nullptr;
+            find_neighbours(at, below, above);
+            if (above == nullptr || above->first_address > end) {
+                if (const status_code status = create_block("__", at, end - at + 1); status != st::ok) return status;
+                set(*find_block(at), at, end, byte);
+                return st::ok;
+            }
+            // The next block starts inside the range: it grows down to start here.
+            if (const status_code status = grow_block(above->first_address, above->first_address - at + 1); status != st::ok)
+                return status;
+            above->first_address = at;
+            block = above;
+        }
+        if (end <= block->last_address) {
+            set(*block, at, end, byte);
+            return st::ok;
+        }
+        set(*block, at, block->last_address, byte);
+        const std::size_t next = position_of(*block) + 1;
+        memory_block* following = next < blocks_.size() ? &blocks_[next] : nullptr;
+        if (following != nullptr && following->first_address == block->last_address + 1) {
+            at = following->first_address;
+            continue;
+        }
+        // Grow up to the byte before the next block when it starts inside the range,
+        // else up to the end of the range.
+        const std::uint32_t old_last = block->last_address;
+        const std::uint32_t new_last =
+            (following != nullptr && following->first_address <= end) ? following->first_address - 1 : end;
+        if (const status_code status = grow_block(old_last, new_last - old_last + 1); status != st::ok) return status;
+        block->last_address = new_last;
+        set(*block, old_last, new_last, byte);
+        if (new_last == end) return st::ok;
+        at = new_last + 1;
+    }
+}
+
+status_code memory_map::copy_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination) {
+    if (count == 0) return st::ok;
+    if (!range_fits(source, count) || !range_fits(destination, count)) return st::end_address_overflow;
+    const memory_block* from = find_block(source);
+    if (from == nullptr) return st::source_in_no_block;
+    const memory_block* to = find_block(destination);
+    if (to == nullptr) return st::destination_in_no_block;
+    bool cut = false;
+    for (const auto& [start, block] : {std::pair{source, from}, std::pair{destination, to}}) {
+        if (start + count - 1 > block->last_address) {
+            const std::int32_t span = distance(block->last_address, start);
+            if (span < 0) return st::distance_too_large;
+            count = static_cast<std::uint32_t>(span) + 1;
+            cut = true;
+        }
+    }
+    std::memmove(store_.data() + to->index_of(destination), store_.data() + from->index_of(source), count);
+    return cut ? st::copy_incomplete : st::ok;
+}
+
+status_code memory_map::copy_across(std::uint32_t source, std::uint32_t count, std::uint32_t destination) {
+    if (count == 0) return st::ok;
+    if (!range_fits(source, count) || !range_fits(destination, count)) return st::end_address_overflow;
+    // Map out the pieces first and take the source bytes aside, so that a
+    // destination overlapping the source still receives the original bytes.
+    struct piece {
+        std::uint16_t from, to, length;
+    };
+    std::vector<piece> pieces;
+    std::vector<std::uint8_t> bytes;
+    status_code status = st::ok;
+    for (std::uint32_t left = count; left > 0;) {
+        const memory_block* from = find_block(source);
+        if (from == nullptr) {
+            status = st::source_in_no_block;
+            break;
+        }
+        const memory_block* to = find_block(destination);
+        if (to == nullptr) {
+            status = st::copy_incomplete;
+            break;
+        }
+        const std::uint32_t length =
+            std::min({left, from->last_address - source + 1, to->last_address - destination + 1});
+        pieces.push_back({from->index_of(source), to->index_of(destination), static_cast<std::uint16_t>(length)});
+        bytes.insert(bytes.end(), store_.begin() + from->index_of(source), store_.begin() + from->index_of(source) + length);
+        source += length;
+        destination += length;
+        left -= length;
+    }
+    std::size_t taken = 0;
+    for (const piece& p : pieces) {
+        std::copy_n(bytes.data() + taken, p.length, store_.data() + p.to);
+        taken += p.length;
+    }
+    return status;
+}
+
+status_code memory_map::move_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination) {
+    if (count == 0) return st::ok;
+    if (!range_fits(source, count) || !range_fits(destination, count)) return st::end_address_overflow;
+    const memory_block* from = find_block(source);
+    const memory_block* to = find_block(destination);
+    if (from != nullptr && from == to) {
+        // Inside one block: take the bytes out and put them back at the destination.
+        const std::uint32_t low = std::min(source, destination);
+        const std::uint32_t high_end = std::max(source, destination) + count - 1;
+        if (high_end > from->last_address) return st::removal_overflows_block;
+        std::uint8_t* base = store_.data() + from->index_of(low);
+        const std::uint32_t span = high_end - low + 1;
+        if (destination > source) std::rotate(base, base + count, base + span);
+        else std::rotate(base, base + (source - destination), base + span);
+        return st::ok;
+    }
+    // A copy that did not arrive whole leaves the source as it was.
+    if (const status_code status = copy_across(source, count, destination); status != st::ok) return status;
+    if (destination > source && destination <= source + count - 1) return erase_memory(source, destination - source);
+    return erase_memory(source, count);
+}
+
+status_code memory_map::erase_memory(std::uint32_t address, std::uint32_t count) {
+    const memory_block* block = find_block(address);
+    if (block == nullptr) return st::address_in_no_block;
+    if (count == 0) return st::ok;
+    if (!range_fits(address, count)) return st::end_address_overflow;
+    if (address + count - 1 > block->last_address) return st::removal_overflows_block;
+    std::uint8_t* at = store_.data() + block->index_of(address);
+    std::uint8_t* block_end = store_.data() + block->last_index + 1;
+    std::move(at + count, block_end, at);
+    std::fill(block_end - count, block_end, std::uint8_t{0});
+    return st::ok;
+}
+
+status_code memory_map::search_memory(std::string_view pattern, int mode, std::uint16_t start, std::uint16_t& found) const {
+    found = static_cast<std::uint16_t>(next_free_ + 1);
+    std::array<std::uint8_t, 256> wanted{};
+    std::size_t length = 0;
+    if (mode == search_text) {
+        for (char c : pattern.substr(0, wanted.size())) wanted[length++] = upper_letter(static_cast<std::uint8_t>(c));
+    } else if (mode == search_hex) {
+        // Pairs of hex digits; a last lone digit is a byte of its own.
+        for (std::size_t p = 0; p < pattern.size() && length < wanted.size() && is_hex_digit(pattern[p]); p += 2) {
+            std::uint8_t value = hex_value(pattern[p]);
+            if (p + 1 < pattern.size() && is_hex_digit(pattern[p + 1]))
+                value = static_cast<std::uint8_t>(value << 4 | hex_value(pattern[p + 1]));
+            wanted[length++] = value;
+        }
+    } else {
+        return st::wrong_search_mode;
+    }
+    if (length == 0) return st::ok;
+    const auto stored = [&](std::uint16_t index) {
+        return mode == search_text ? upper_letter(store_[index]) : store_[index];
+    };
+
+    const auto first = std::find_if(blocks_.begin(), blocks_.end(), [start](const memory_block& b) {
+        return start >= b.first_index && start <= b.last_index;
+    });
+    for (auto block = first; block != blocks_.end(); ++block) {
+        for (std::uint32_t i = block == first ? start : block->first_index; i <= block->last_index; ++i) {
+            // Try a match from i, running on into following-on blocks only.
+            auto in = block;
+            std::uint32_t at = i;
+            std::size_t matched = 0;
+            while (matched < length && stored(static_cast<std::uint16_t>(at)) == wanted[matched]) {
+                ++matched;
+                if (matched == length) break;
+                if (at < in->last_index) {
+                    ++at;
+                } else {
+                    const auto next = in + 1;
+                    if (next == blocks_.end() || next->first_address != in->last_address + 1) break;
+                    in = next;
+                    at = in->first_index;
+                }
+            }
+            if (matched == length) {
+                found = static_cast<std::uint16_t>(i);
+                return st::ok;
+            }
+        }
+    }
+    return st::ok;
+}
+
+}  // namespace machine
