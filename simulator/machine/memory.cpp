@@ -319,62 +319,85 @@ status_code memory_map::write_memory(std::uint32_t& address, std::string_view te
     return write_loop(address, padded_hex{text, digits - text.size()}, count);
 }
 
-status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
-    return read_bytes(address, &value, 1);
+// The common case of the processor's accesses: an even address inside the block
+// of the previous access, no ports, nothing the rules refuse. These do what the
+// full loop would do and hand out the bytes; nullptr sends the access the long way.
+const std::uint8_t* memory_map::read_in_cached_block(std::uint32_t& address, std::uint32_t size) {
+    const memory_block* block = read_cache_;
+    if (block == nullptr || ports_ != nullptr || (address & 1) != 0 || !block->contains(address) ||
+        block->last_address - address < size - 1)
+        return nullptr;
+    if (block->supervisor_only() && access_.monitor == 0 && !registers_->supervisor()) return nullptr;
+    const std::uint16_t index = block->index_of(address);
+    if (index + size > next_free_) return nullptr;
+    access_.direction = 1;
+    address += size;
+    access_.address = address;
+    return store_.data() + index;
 }
 
-status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
-    // The common case: an even address inside the block of the previous read, no ports.
-    const memory_block* block = read_cache_;
-    if (block != nullptr && ports_ == nullptr && (address & 1) == 0 && address >= block->first_address &&
-        address < block->last_address &&
-        (!block->supervisor_only() || access_.monitor != 0 || registers_->supervisor())) {
-        const std::uint16_t index = block->index_of(address);
-        value = static_cast<std::uint16_t>(store_[index] << 8 | store_[index + 1u]);
-        access_.direction = 1;
-        address += 2;
-        access_.address = address;
-        return index + 1u >= next_free_ ? st::store_limit : st::ok;
+std::uint8_t* memory_map::write_in_cached_block(std::uint32_t& address, std::uint32_t size) {
+    const memory_block* block = write_cache_;
+    if (block == nullptr || ports_ != nullptr || (address & 1) != 0 || !block->contains(address) ||
+        block->last_address - address < size - 1)
+        return nullptr;
+    if (access_.monitor == 0 && (block->read_only() || (block->supervisor_only() && !registers_->supervisor())))
+        return nullptr;
+    const std::uint16_t index = block->index_of(address);
+    if (index + size > next_free_) return nullptr;
+    access_.direction = 0;
+    address += size;
+    access_.address = address;
+    return store_.data() + index;
+}
+
+namespace {
+
+// Most significant byte first, as the 68000 keeps numbers in memory.
+template <typename number>
+number load_big_endian(const std::uint8_t* p) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < sizeof(number); ++k) value = value << 8 | p[k];
+    return static_cast<number>(value);
+}
+
+template <typename number>
+void store_big_endian(std::uint8_t* p, number value) {
+    std::uint32_t rest = value;
+    for (std::size_t k = sizeof(number); k-- > 0; rest >>= 8) p[k] = static_cast<std::uint8_t>(rest);
+}
+
+}  // namespace
+
+template <typename number>
+status_code memory_map::read_number(std::uint32_t& address, number& value) {
+    if (const std::uint8_t* p = read_in_cached_block(address, sizeof(number))) {
+        value = load_big_endian<number>(p);
+        return st::ok;
     }
-    std::array<std::uint8_t, 2> bytes{};
-    const status_code status = read_bytes(address, bytes.data(), 2);
-    value = static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    std::array<std::uint8_t, sizeof(number)> bytes{};
+    const status_code status = read_bytes(address, bytes.data(), sizeof(number));
+    value = load_big_endian<number>(bytes.data());
     return status;
 }
 
-status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
-    const memory_block* block = read_cache_;
-    if (block != nullptr && ports_ == nullptr && (address & 1) == 0 && address >= block->first_address &&
-        address < block->last_address && block->last_address - address >= 3 &&
-        (!block->supervisor_only() || access_.monitor != 0 || registers_->supervisor())) {
-        const std::uint16_t index = block->index_of(address);
-        const std::uint8_t* p = store_.data() + index;
-        value = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-        access_.direction = 1;
-        address += 4;
-        access_.address = address;
-        return index + 3u >= next_free_ ? st::store_limit : st::ok;
+template <typename number>
+status_code memory_map::write_number(std::uint32_t& address, number value) {
+    if (std::uint8_t* p = write_in_cached_block(address, sizeof(number))) {
+        store_big_endian(p, value);
+        return st::ok;
     }
-    std::array<std::uint8_t, 4> bytes{};
-    const status_code status = read_bytes(address, bytes.data(), 4);
-    value = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
-    return status;
+    std::array<std::uint8_t, sizeof(number)> bytes{};
+    store_big_endian(bytes.data(), value);
+    return write_bytes(address, bytes.data(), sizeof(number));
 }
 
-status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
-    return write_bytes(address, &value, 1);
-}
-
-status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
-    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    return write_bytes(address, bytes.data(), 2);
-}
-
-status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
-    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-                                            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    return write_bytes(address, bytes.data(), 4);
-}
+status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) { return read_bytes(address, &value, 1); }
+status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) { return read_number(address, value); }
+status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) { return read_number(address, value); }
+status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) { return write_bytes(address, &value, 1); }
+status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) { return write_number(address, value); }
+status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) { return write_number(address, value); }
 
 status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint16_t& index) const {
     const memory_block* block = find_block(address);

@@ -251,6 +251,12 @@ private:
     status_code begin_write(std::uint32_t address, std::uint16_t count);
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
+    const std::uint8_t* read_in_cached_block(std::uint32_t& address, std::uint32_t size);
+    std::uint8_t* write_in_cached_block(std::uint32_t& address, std::uint32_t size);
+    template <typename number>
+    status_code read_number(std::uint32_t& address, number& value);
+    template <typename number>
+    status_code write_number(std::uint32_t& address, number value);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
 };
 

@@ -354,6 +354,29 @@ TEST(Access, NumericHelpersFollowTheSameRules) {
     }
 }
 
+TEST(Access, ACachedWriteBlockNeverSkipsARule) {
+    machine_memory m{{"RAM", 0x2000, 0x100, ram}, {"SRAM", 0x3000, 0x100, s_ram}, {"ROM", 0x4000, 0x100, rom}};
+    m.supervisor(true);
+    std::uint32_t address = 0x3000;
+    ASSERT_EQ(m.memory.write_word(address, 0x1111), st::ok);
+    m.supervisor(false);  // same block as the previous write, now in user mode
+    EXPECT_EQ(m.memory.write_word(address, 0x2222), st::supervisor_memory);
+    EXPECT_EQ(m.memory.access().address, 0x3002u);
+    EXPECT_EQ(m.memory.access().direction, 0);
+    address = 0x2000;
+    ASSERT_EQ(m.memory.write_long(address, 0x01020304), st::ok);
+    EXPECT_EQ(m.memory.write_word(address, 0x0506), st::ok);
+    EXPECT_EQ(address, 0x2006u);
+    EXPECT_EQ(m.byte_at(0x2005), 0x06);
+    address = 0x2007;
+    EXPECT_EQ(m.memory.write_word(address, 0x0708), st::odd_address);
+    address = 0x20FE;
+    EXPECT_EQ(m.memory.write_long(address, 0x0708090A), st::no_such_position);
+    EXPECT_EQ(m.byte_at(0x20FF), 0x08);  // the bytes inside the block are written
+    address = 0x4000;
+    EXPECT_EQ(m.memory.write_word(address, 0x0708), st::write_to_rom);
+}
+
 TEST(Access, TwoMachinesAreIndependent) {
     machine_memory one{{"RAM", 0x1000, 0x10, s_ram}};
     machine_memory two{{"RAM", 0x1000, 0x10, s_ram}};
