@@ -1,0 +1,94 @@
+#include "assembler/command_line.h"
+
+#include <vector>
+
+#include "assembler/messages.h"
+#include "common/file_names.h"
+
+namespace assembler {
+namespace {
+
+// The longest file name the prompts and the batch fields keep.
+constexpr std::size_t max_name = 80;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string with_extension(std::string_view name, std::string_view extension) {
+    std::string out(name.substr(0, max_name));
+    if (!common::has_extension(out)) out += extension;
+    return out;
+}
+
+std::vector<std::string_view> split_fields(std::string_view arg) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = arg.find(',', start);
+        fields.push_back(arg.substr(start, comma == std::string_view::npos ? std::string_view::npos
+                                                                          : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+}  // namespace
+
+run_options parse_options(std::string_view letters, common::language lang) {
+    std::string_view mine = option_letters(lang);
+    run_options o;
+    for (char c : letters) {
+        char u = upper(c);
+        if (u == mine[static_cast<int>(option::screen)]) o.screen = true;
+        if (u == mine[static_cast<int>(option::disk)]) o.disk = true;
+        if (u == mine[static_cast<int>(option::printer)]) o.printer = true;
+        if (u == mine[static_cast<int>(option::errors_only)]) o.errors_only = true;
+    }
+    return o;
+}
+
+run_request parse_arguments(std::span<const std::string_view> args, common::language lang) {
+    run_request r;
+    if (args.empty()) return r;
+    if (args.size() > 1) {
+        r.form = run_form::refused;
+        return r;
+    }
+    std::string_view arg = args[0];
+    if (arg == "-H" || arg == "-h") {
+        r.form = run_form::help;
+        return r;
+    }
+    std::vector<std::string_view> fields = split_fields(arg);
+    if (fields.size() > 4) {
+        r.form = run_form::refused;
+        return r;
+    }
+    fields.resize(4);
+    r.form = run_form::batch;
+    r.source = with_extension(fields[0], ".ASM");
+    r.object = with_extension(fields[1].empty() ? std::string_view(name_stem(r.source)) : fields[1], ".OBJ");
+    r.options = parse_options(fields[2], lang);
+    if (!fields[3].empty()) r.options.disk = true;
+    r.listing = with_extension(fields[3].empty() ? std::string_view(name_stem(r.source)) : fields[3], ".LST");
+    return r;
+}
+
+std::string name_stem(std::string_view name) {
+    return common::replace_extension(name, "");
+}
+
+std::string prompted_source(std::string_view answer) { return with_extension(answer, ".asm"); }
+
+std::string prompted_object(std::string_view answer, std::string_view source) {
+    std::string stem = name_stem(source);
+    return with_extension(answer.empty() ? std::string_view(stem) : answer, ".obj");
+}
+
+std::string prompted_listing(std::string_view answer, std::string_view source, run_options options) {
+    std::string stem = name_stem(source);
+    return with_extension(answer.empty() ? std::string_view(stem) : answer,
+                          options.disk ? ".LST" : ".TMP");
+}
+
+}  // namespace assembler

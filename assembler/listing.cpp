@@ -1,0 +1,297 @@
+#include "assembler/listing.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "assembler/messages.h"
+
+namespace assembler {
+namespace {
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+// Blanks that carry a row to the code columns of a data or continuation row.
+constexpr std::string_view code_margin = "                : ";
+
+// The filler after zero, one or two code words, so that the source starts in column 36.
+constexpr std::array<std::string_view, 3> word_filler = {
+    "               : ", "          : ", "     : "};
+
+void append_left(std::string& out, std::string_view s, std::size_t width) {
+    out += s;
+    if (s.size() < width) out.append(width - s.size(), ' ');
+}
+
+void append_number(std::string& out, std::uint32_t n) {
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;
+    out.append(digits, end);
+}
+
+// "%-Nd"
+void append_number_left(std::string& out, std::uint32_t n, std::size_t width) {
+    std::size_t start = out.size();
+    append_number(out, n);
+    std::size_t used = out.size() - start;
+    if (used < width) out.append(width - used, ' ');
+}
+
+// "%5d"
+void append_number_right(std::string& out, std::uint32_t n, std::size_t width) {
+    char digits[12];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;
+    std::size_t used = static_cast<std::size_t>(end - digits);
+    if (used < width) out.append(width - used, ' ');
+    out.append(digits, end);
+}
+
+std::string expand_tabs(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\t')
+            out += "    ";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string hex_location(std::uint32_t value) {
+    std::string out(9, ' ');
+    for (int i = 0; i < 8; ++i) {
+        out[static_cast<std::size_t>(i < 4 ? i : i + 1)] = hex_digits[(value >> (28 - 4 * i)) & 0xF];
+    }
+    return out;
+}
+
+listing::listing(listing_options options, common::language lang, screen_report* screen)
+    : options_(options), lang_(lang), screen_(screen) {}
+
+listing::~listing() { close(); }
+
+void listing::open(std::FILE* file) {
+    file_ = file;
+    has_file_ = true;
+}
+
+void listing::write_out() {
+    if (file_ == nullptr || out_.empty()) return;
+    if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) write_failed_ = true;
+    out_.clear();
+}
+
+bool listing::close() {
+    write_out();
+    if (file_ != nullptr) {
+        if (std::fclose(file_) != 0) write_failed_ = true;
+        file_ = nullptr;
+    }
+    has_file_ = false;
+    return !write_failed_;
+}
+
+void listing::file_text(std::string_view text) {
+    if (!has_file_) return;
+    for (char c : text) {
+        if (c == '\n')
+            out_ += "\r\n";
+        else
+            out_ += c;
+    }
+    if (out_.size() > (1u << 16)) write_out();
+}
+
+void listing::file_line(std::string_view text) {
+    if (!has_file_) return;
+    if (lines_on_page_ >= lines_per_page || new_page_wanted_) new_page();
+    file_text(text);
+    file_text("\n");
+    ++lines_on_page_;
+}
+
+void listing::screen_line(std::string_view text, ink colour) {
+    if (screen_ == nullptr) return;
+    screen_->write(expand_tabs(text), colour);
+    screen_->write("\n", colour);
+}
+
+void listing::new_page() {
+    ++page_;
+    if (page_ > 1) file_text("\n\f");
+    std::string heading = "\t";
+    heading += say(text::title, lang_);
+    heading += "\t\t";
+    heading += say(text::page, lang_);
+    heading += " : ";
+    append_number_left(heading, static_cast<std::uint32_t>(page_), 3);
+    heading += "\n\n  ";
+    heading += title_;
+    heading += "\n\n";
+    file_text(heading);
+    lines_on_page_ = 0;
+    new_page_wanted_ = false;
+}
+
+void listing::name_line(std::string_view what, std::string_view name) {
+    std::string line = "\t\t";
+    append_left(line, what, 18);
+    line += ": ";
+    line += name;
+    line += '\n';
+    file_text(line);
+}
+
+void listing::pass_heading(std::string_view heading) {
+    std::string line = "\n";
+    line += heading;
+    line += ":\n\n";
+    file_text(line);
+    if (screen_ != nullptr) {
+        screen_->write("\n\r", ink::heading);
+        screen_->write(heading, ink::heading);
+        screen_->write(":\r\n\n", ink::heading);
+    }
+}
+
+void listing::set_title(std::string_view title) {
+    title_.assign(title.substr(0, 80));
+}
+
+void listing::reset_page_state() {
+    title_.clear();
+    new_page_wanted_ = false;
+}
+
+void listing::code_row(std::uint32_t line, std::uint32_t location,
+                       std::span<const std::string_view> words, std::string_view source) {
+    if (!rows_wanted()) return;
+    row_.clear();
+    append_number_left(row_, line, 4);
+    row_ += ": ";
+    row_ += hex_location(location);
+    row_ += " : ";
+    std::size_t first = std::min<std::size_t>(words.size(), 3);
+    for (std::size_t i = 0; i < first; ++i) {
+        append_left(row_, words[i], 4);
+        row_ += i == 2 ? " : " : " ";
+    }
+    if (first < 3) row_ += word_filler[first];
+    row_ += source;
+    if (options_.file) file_line(row_);
+    if (options_.screen) screen_line(row_, ink::text);
+    if (words.size() > 3) {
+        row_.assign(code_margin);
+        append_left(row_, words[3], 4);
+        row_ += ' ';
+        if (words.size() > 4) append_left(row_, words[4], 4);
+        if (options_.file) file_line(row_);
+        if (options_.screen) screen_line(row_, ink::text);
+    }
+}
+
+void listing::data_rows(std::string_view hex_bytes) {
+    if (!rows_wanted()) return;
+    for (std::size_t start = 0; start < hex_bytes.size(); start += 12) {
+        std::string_view chunk = hex_bytes.substr(start, 12);
+        row_.assign(code_margin);
+        for (std::size_t g = 0; g < 3; ++g) {
+            std::string_view group = g * 4 < chunk.size() ? chunk.substr(g * 4, 4) : std::string_view{};
+            append_left(row_, group, 4);
+            row_ += g == 2 ? " :" : " ";
+        }
+        if (options_.file) file_line(row_);
+        if (options_.screen) screen_line(row_, ink::text);
+    }
+}
+
+void listing::padding_row() { data_rows("00"); }
+
+void listing::error_report(std::uint32_t line, std::string_view source, std::string_view message,
+                           bool shown_as_row) {
+    std::string head;
+    head += say(text::line, lang_);
+    head += '=';
+    append_number_left(head, line, 5);
+    head += ": ";
+    std::string stars = "***** ";
+    stars += message;
+    stars += " *****";
+    if (options_.file) {
+        std::string first = head;
+        first += source;
+        file_line(first);
+        file_line(stars);
+    }
+    if (screen_ != nullptr) {
+        if (!shown_as_row) {
+            screen_->write("\r   ", ink::text);
+            screen_line(head + std::string(source), ink::text);
+        }
+        screen_->write("   ", ink::error);
+        screen_line(stars, ink::error);
+    }
+}
+
+void listing::error_text(std::string_view message) {
+    std::string stars = "***** ";
+    stars += message;
+    stars += " *****";
+    if (options_.file) file_line(stars);
+    if (screen_ != nullptr) {
+        screen_->write("\r   ", ink::error);
+        screen_line(stars, ink::error);
+    }
+}
+
+void listing::summary(std::uint32_t lines, std::uint32_t errors) {
+    std::string counts = "   ";
+    counts += say(text::assembled_lines, lang_);
+    counts += ": ";
+    append_number_right(counts, lines, 5);
+    counts += "   ";
+    counts += say(text::errors, lang_);
+    counts += ": ";
+    append_number(counts, errors);
+    file_text("\n" + counts + "\n");
+    if (screen_ != nullptr) {
+        screen_->write("\r", ink::heading);
+        screen_->write(counts, ink::heading);
+        screen_->write("\r\n", ink::heading);
+    }
+}
+
+void listing::symbol_listing(const symbol_table& table) {
+    bool to_file = options_.file;
+    bool to_screen = options_.screen && screen_ != nullptr;
+    if (!to_file && !to_screen) return;
+    std::string heading = "\n";
+    heading += say(text::symbolic_table, lang_);
+    heading += ":\n";
+    title_ = heading;
+    if (to_file) new_page();
+    if (to_screen) {
+        screen_->write(heading, ink::heading);
+        screen_->write("\n", ink::heading);
+    }
+    for (const auto& [name, entry] : table.labels()) {
+        row_.clear();
+        append_left(row_, name, 15);
+        row_ += " : ";
+        row_ += hex_location(static_cast<std::uint32_t>(entry.value));
+        row_ += " : ";
+        row_ += kind_text(entry.kind, lang_);
+        if (to_file) {
+            file_text(row_);
+            file_text("\n");
+        }
+        if (to_screen) screen_line(row_, ink::text);
+    }
+    if (to_file) file_text("\f");
+}
+
+}  // namespace assembler

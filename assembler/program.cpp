@@ -1,0 +1,218 @@
+#include "assembler/program.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assembler/command_line.h"
+#include "assembler/listing.h"
+#include "assembler/messages.h"
+#include "assembler/object_writer.h"
+#include "assembler/passes.h"
+#include "platform/dos_files.h"
+#include "platform/process.h"
+
+namespace assembler {
+namespace {
+
+constexpr int help_page_lines = 24;
+// A source larger than this is not read (a teaching source is a few hundred kilobytes).
+constexpr std::size_t max_source_bytes = std::size_t{256} << 20;
+
+std::string upper_case(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// A catalog text with its "%s" replaced by the name (never used as a format).
+std::string with_name(std::string_view message, std::string_view name) {
+    std::string out(message);
+    if (std::size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);
+    return out;
+}
+
+void show_banner(common::language lang, screen_report& screen) {
+    screen.clear();
+    screen.banner(say(text::name_line, lang), say(text::title, lang), say(text::author, lang),
+                  say(text::rights, lang));
+}
+
+// Reads one answer line; an end of input is an empty answer.
+std::string ask(std::string_view prompt, ordila_io& io) {
+    std::string question(prompt);
+    question += " ? ";
+    io.screen.write(question, ink::text);
+    io.screen.flush();
+    std::string answer;
+    int c = 0;
+    while ((c = std::fgetc(io.input)) != EOF && c != '\n') answer += static_cast<char>(c);
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    if (io.echo_answers) io.screen.write(answer, ink::text);
+    io.screen.write("\n", ink::text);
+    return answer;
+}
+
+// The same file on disk (the object must never replace the source).
+bool same_file(std::string_view a, std::string_view b) {
+    std::optional<std::string> ra = platform::resolve_existing(a);
+    std::optional<std::string> rb = platform::resolve_existing(b);
+    if (!ra || !rb) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(*ra, *rb, ec);
+}
+
+// Removes an old file of that name and creates it anew.
+platform::file_handle create_anew(std::string_view name) {
+    if (platform::file_exists(name)) platform::remove_file(name);
+    return platform::open_file(name, platform::file_mode::write);
+}
+
+void refuse(std::string_view message, ordila_io& io) {
+    io.screen.write("\n", ink::error);
+    io.screen.write(message, ink::error);
+    io.screen.write("\n\n", ink::error);
+    io.screen.failure_beeps();
+}
+
+void name_on_screen(std::string_view what, std::string_view name, screen_report& screen) {
+    std::string line = "        ";
+    line += what;
+    if (what.size() < 18) line.append(18 - what.size(), ' ');
+    line += ": ";
+    line += upper_case(name);
+    line += '\n';
+    screen.write(line, ink::text);
+}
+
+int assemble_files(const run_request& request, common::language lang, ordila_io& io) {
+    screen_report& screen = io.screen;
+    const run_options& o = request.options;
+    bool listing_file = o.disk || o.printer;
+
+    std::optional<std::string> source = platform::read_whole_file(request.source, max_source_bytes);
+    if (!source) {
+        refuse(with_name(say(text::source_missing, lang), upper_case(request.source)), io);
+        return 1;
+    }
+    if (same_file(request.object, request.source)) {
+        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        return 1;
+    }
+    platform::file_handle object_file = create_anew(request.object);
+    if (!object_file) {
+        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        return 1;
+    }
+    platform::file_handle listing_handle;
+    if (listing_file) {
+        bool clash = same_file(request.listing, request.source) || same_file(request.listing, request.object);
+        if (!clash) listing_handle = create_anew(request.listing);
+        if (!listing_handle) {
+            object_file.reset();
+            platform::remove_file(request.object);
+            refuse(with_name(say(text::listing_not_created, lang), upper_case(request.listing)), io);
+            return 1;
+        }
+    }
+
+    screen.title_box(say(text::title, lang));
+    name_on_screen(say(text::source_file, lang), request.source, screen);
+    name_on_screen(say(text::object_file, lang), request.object, screen);
+    if (o.disk) name_on_screen(say(text::listing_file, lang), request.listing, screen);
+
+    listing list({.file = listing_file, .screen = o.screen, .errors_only = o.errors_only}, lang, &screen);
+    if (listing_file) {
+        list.open(listing_handle.release());
+        list.name_line(say(text::source_file, lang), upper_case(request.source));
+        list.name_line(say(text::object_file, lang), upper_case(request.object));
+        if (o.disk) list.name_line(say(text::listing_file, lang), upper_case(request.listing));
+    }
+    object_writer object;
+    object.open(object_file.release());
+
+    std::vector<std::string_view> lines = source_lines(*source);
+    assembly run(lang);
+    pass_outputs out{.list = list, .object = object, .screen = &screen, .progress_in_pass_2 = !o.screen};
+    std::uint32_t errors = run.run(lines, out);
+    if (run.ran_out_of_memory()) {
+        list.close();
+        object.close();
+        platform::remove_file(request.object);
+        refuse(say(text::out_of_memory, lang), io);
+        return 1;
+    }
+    bool listing_written = list.close();
+    bool object_written = object.close();
+    if (!object_written) ++errors;  // a full disk must not leave half an object file behind
+
+    if (o.printer && listing_written) {
+        screen.flush();
+        int status = platform::print_file(request.listing);
+        // The listing stays when it could not be printed, so that nothing is lost.
+        if (status == 0 && !o.disk) platform::remove_file(request.listing);
+    }
+    if (errors > 0) {
+        platform::remove_file(request.object);
+        screen.failure_beeps();
+        return 1;
+    }
+    screen.end_signal();
+    screen.pause(300);
+    screen.end_signal();
+    return 0;
+}
+
+}  // namespace
+
+int show_help(common::language lang, ordila_io& io) {
+    screen_report& screen = io.screen;
+    screen.clear();
+    std::optional<std::string> help = platform::read_whole_file("HELP.HLP", std::size_t{1} << 20);
+    if (!help) {
+        screen.write(say(text::help_missing, lang), ink::error);
+        screen.write("\n", ink::error);
+        screen.failure_beeps();
+        return 1;
+    }
+    std::vector<std::string_view> lines = source_lines(*help);
+    std::size_t first = static_cast<std::size_t>(help_page_lines) * static_cast<std::size_t>(lang);
+    for (std::size_t i = first; i < first + help_page_lines && i < lines.size(); ++i) {
+        screen.write(lines[i], ink::text);
+        screen.write("\n", ink::text);
+    }
+    screen.wait_key();
+    screen.end_signal();
+    return 0;
+}
+
+int run_ordila(std::span<const std::string_view> args, common::language lang, ordila_io& io) {
+    run_request request = parse_arguments(args, lang);
+    if (request.form == run_form::help) return show_help(lang, io);
+    show_banner(lang, io.screen);
+    if (request.form == run_form::refused) {
+        io.screen.write(say(text::incorrect_parameters, lang), ink::error);
+        io.screen.write("\n", ink::error);
+        io.screen.failure_beeps();
+        return 1;
+    }
+    if (request.form == run_form::prompts) {
+        std::string source = ask(say(text::source_file, lang), io);
+        if (source.empty()) {
+            io.screen.short_beep();
+            show_banner(lang, io.screen);
+            return 1;
+        }
+        request.source = prompted_source(source);
+        request.object = prompted_object(ask(say(text::object_file, lang), io), request.source);
+        request.options = parse_options(ask(say(text::options_prompt, lang), io), lang);
+        std::string listing_answer;
+        if (request.options.disk) listing_answer = ask(say(text::listing_file, lang), io);
+        request.listing = prompted_listing(listing_answer, request.source, request.options);
+    }
+    return assemble_files(request, lang, io);
+}
+
+}  // namespace assembler

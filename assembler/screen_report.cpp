@@ -1,0 +1,224 @@
+#include "assembler/screen_report.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+namespace assembler {
+namespace {
+
+// PC attribute colours (blue first) to ANSI colour numbers (red first).
+constexpr std::array<int, 8> ansi_colour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::uint8_t white = 0x0F;
+constexpr std::uint8_t green = 0x02;
+constexpr std::uint8_t light_red = 0x0C;
+constexpr std::uint8_t light_grey = 0x07;
+
+constexpr int banner_width = 43;
+
+std::uint8_t attribute_of(ink colour) {
+    switch (colour) {
+        case ink::heading: return white;
+        case ink::text: return green;
+        case ink::error: return light_red;
+    }
+    return light_grey;
+}
+
+std::string centred(std::string_view text, int width) {
+    int n = static_cast<int>(text.size());
+    int left = n >= width ? 0 : (width - n) / 2;
+    std::string out(static_cast<std::size_t>(left), ' ');
+    out += text;
+    if (static_cast<int>(out.size()) < width) out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+    return out;
+}
+
+// Repeats a UTF-8 frame character.
+std::string repeated(std::string_view piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+const std::string indent(18, ' ');
+
+}  // namespace
+
+screen_report::screen_report(std::FILE* out, bool terminal, bool quiet)
+    : out_(out), terminal_(terminal), quiet_(quiet) {}
+
+screen_report::~screen_report() {
+    if (terminal_) put("\x1b[0m");
+    flush();
+}
+
+void screen_report::put(std::string_view s) {
+    buffer_ += s;
+    if (out_ != nullptr && buffer_.size() > (1u << 16)) flush();
+}
+
+void screen_report::flush() {
+    if (out_ == nullptr) return;
+    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    std::fflush(out_);
+    buffer_.clear();
+}
+
+void screen_report::set_attribute(std::uint8_t attribute) {
+    if (!terminal_) return;
+    int fg = ansi_colour[attribute & 7];
+    int bg = ansi_colour[(attribute >> 4) & 7];
+    std::string sgr = "\x1b[0;";
+    sgr += (attribute & 0x08) ? "9" : "3";
+    sgr += static_cast<char>('0' + fg);
+    sgr += ";4";
+    sgr += static_cast<char>('0' + bg);
+    if (attribute & 0x80) sgr += ";5";
+    sgr += 'm';
+    put(sgr);
+}
+
+void screen_report::write(std::string_view text, ink colour) {
+    set_attribute(attribute_of(colour));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        put(text.substr(start, i - start));
+        if (i > start) at_line_start_ = false;
+        start = i + 1;
+        if (c == '\n') {
+            put(terminal_ ? "\r\n" : "\n");
+            at_line_start_ = true;
+        } else if (terminal_) {
+            put("\r");
+            at_line_start_ = true;
+        } else if (!at_line_start_) {
+            put("\n");
+            at_line_start_ = true;
+        }
+    }
+    if (start < text.size()) {
+        put(text.substr(start));
+        at_line_start_ = false;
+    }
+}
+
+void screen_report::progress(std::string_view text, ink colour) {
+    if (!terminal_) return;
+    write(text, colour);
+    flush();
+}
+
+void screen_report::clear() {
+    if (!terminal_) return;
+    put("\x1b[0m\x1b[2J\x1b[H");
+    at_line_start_ = true;
+}
+
+void screen_report::banner(std::string_view name_line, std::string_view title,
+                           std::string_view author, std::string_view rights) {
+    if (!terminal_) {
+        for (std::string_view line : {name_line, title, author, rights}) {
+            while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+            while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+            write(line, ink::heading);
+            write("\n", ink::heading);
+        }
+        return;
+    }
+    const std::string bar = repeated("═", banner_width);
+    auto framed = [&](std::string_view middle) {
+        set_attribute(white);
+        put(indent + "║");
+        put(centred(middle, banner_width));
+        put("║\r\n");
+    };
+    set_attribute(white);
+    put(indent + "╔" + bar + "╗\r\n");
+    // The sweep redraws the name line in each of 128 attributes.
+    for (int attribute = 0; attribute < 128; ++attribute) {
+        put("\r" + indent);
+        set_attribute(white);
+        put("║");
+        set_attribute(static_cast<std::uint8_t>(attribute));
+        put(name_line);
+        set_attribute(white);
+        put("║");
+        flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    put("\r\n");
+    framed("");
+    framed(title);
+    framed(author);
+    framed(rights);
+    set_attribute(white);
+    put(indent + "╚" + bar + "╝\r\n\r\n");
+    at_line_start_ = true;
+    flush();
+}
+
+void screen_report::title_box(std::string_view title) {
+    if (!terminal_) return;
+    const std::string bar = repeated("─", banner_width);
+    set_attribute(white);
+    put(indent + "┌" + bar + "┐\r\n");
+    put(indent + "│" + centred(title, banner_width) + "│\r\n");
+    put(indent + "└" + bar + "┘\r\n");
+    at_line_start_ = true;
+}
+
+void screen_report::bell() {
+    if (terminal_ && !quiet_) put("\a");
+}
+
+void screen_report::failure_beeps() {
+    for (int i = 0; i < 3; ++i) {
+        bell();
+        pause(150);
+    }
+}
+
+void screen_report::short_beep() {
+    bell();
+    flush();
+}
+
+void screen_report::end_signal() {
+    // A terminal bell has one pitch: the pair is two bells.
+    bell();
+    pause(120);
+    bell();
+    flush();
+}
+
+void screen_report::pause(int milliseconds) {
+    if (!terminal_) return;
+    flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void screen_report::wait_key() {
+    flush();
+    if (!terminal_ || !isatty(STDIN_FILENO)) return;
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char c = 0;
+    ssize_t got = read(STDIN_FILENO, &c, 1);
+    (void)got;
+    tcflush(STDIN_FILENO, TCIFLUSH);  // the rest of a function key's sequence
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace assembler

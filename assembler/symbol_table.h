@@ -1,0 +1,84 @@
+// The symbol table of one module: every label defined or declared in pass 1, in the
+// byte order of the names (so "loop" and "LOOP" are two labels, and A < B < a).
+//
+//   label_kind          the six kinds (asmcore's, numbered as in the object file)
+//   label               one label: name, value, kind and the line that made it
+//   label_request       what a line asks enter_label for: a definition or a declaration
+//   symbol_table        the table; the evaluator reaches it as an asmcore::label_lookup
+//     enter_label       defines or declares a name; 0, or 3, 10, 11, 12
+//     find_label        the label of a name (names are significant to 15 characters)
+//     set_value         EQU, HIGH, LOW: the value and absolute/relative of a defined label
+//     remove_label      undoes the definition the current line made
+//     labels            every label in name order (the object file and the listing dump it)
+//   valid_label_name    the characters a new name may hold
+//   memory_exhausted    the answer of enter_label when no label can be added
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "asmcore/errors.h"
+#include "asmcore/expression.h"
+#include "asmcore/scanner.h"
+
+namespace assembler {
+
+using asmcore::label_kind;
+
+// One label of the module.
+struct label {
+    std::int32_t value = 0;
+    label_kind kind = label_kind::local_absolute;
+    std::uint32_t line = 0;  // the source line that entered it
+};
+
+// The kind a line asks for: a definition at a value (absolute or relative), or one of
+// the two declarations.
+enum class label_request : std::uint8_t {
+    define_absolute,  // a label field, EQU, HIGH, LOW in an ABSOLUTE module
+    define_relative,  // the same in a RELATIVE module
+    declare_external, // EXTERN, EXTERNAL
+    declare_global,   // GLOBAL, PUBLIC
+};
+
+// enter_label's answer when memory ran out: the run ends with "Out of memory".
+inline constexpr asmcore::error_number memory_exhausted = 255;
+
+// True for a name that may become a label: no blank or control character, not starting
+// with a digit or one of "+-*/&!|~^><()$%", no later "+-*/()&!|~^<>".
+bool valid_label_name(std::string_view name);
+
+class symbol_table final : public asmcore::label_lookup {
+  public:
+    using map_type = std::map<std::string, label, std::less<>>;
+
+    // Enters a name (cut to 15 characters) for the line; 0 or an error number.
+    asmcore::error_number enter_label(std::string_view name, std::int32_t value,
+                                      label_request request, std::uint32_t line);
+
+    // The label of a name, or nullptr; only the first 15 characters count.
+    const label* find(std::string_view name) const;
+
+    // asmcore's view of find.
+    std::optional<asmcore::label_info> find_label(std::string_view name) const override;
+
+    // Gives a defined label a new value, absolute or relative, keeping it local or global.
+    void set_value(std::string_view name, std::int32_t value, bool relative);
+
+    // Removes the label the given line entered; other labels stay.
+    void remove_label(std::string_view name, std::uint32_t line);
+
+    // Every label in ascending byte order of the names.
+    const map_type& labels() const { return labels_; }
+
+    // Empties the table.
+    void clear() { labels_.clear(); }
+
+  private:
+    map_type labels_;
+};
+
+}  // namespace assembler
