@@ -24,9 +24,6 @@ namespace asmcore {
 
 // Longest line the scanner takes; longer input is cut into pieces of this length.
 inline constexpr std::size_t max_line_length = 254;
-// Longest label or mnemonic field, and longest operand text (longer ones give 7).
-inline constexpr std::size_t max_field_length = 29;
-inline constexpr std::size_t max_operand_length = 59;
 // A label keeps this many characters when it is defined.
 inline constexpr std::size_t label_significant_length = 15;
 
@@ -43,14 +40,15 @@ enum class size_code : std::uint8_t {
 // The fields of one source line. Views point into the scanned line.
 struct scanned_line {
     bool blank_or_comment = false;  // empty, all blanks, or "*"/";" first: no code, no error
-    std::string_view label;         // the label without ":" and cut to 15 characters, or empty
+    bool has_label = false;         // the first field is a label (column 1 or a trailing ":")
+    std::string_view label;         // the label without ":" and cut to 15 characters
     std::string_view mnemonic;      // the mnemonic without its suffix (may be empty: label only)
     size_code size = size_code::none;
     std::size_t operand_position = 0;  // first character after the blanks behind the mnemonic
+    // (a label alone, or a label and a comment, leaves the mnemonic empty)
     // 2 for an invalid suffix or ".S" on anything but a three-letter B mnemonic (a pass-1
-    // test: pass 2 rejects the line with 18 in the size check); 7 for a label or mnemonic
-    // field over 29 characters; 34 in the line assembler for a first field ending in ":".
-    // The label is valid whatever this says.
+    // test: pass 2 rejects the line with 18 in the size check); 34 in the line assembler
+    // for a first field ending in ":". The label is valid whatever this says.
     error_number status = error::ok;
 };
 
