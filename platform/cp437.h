@@ -5,8 +5,10 @@
 //   utf8_to_cp437       UTF-8 text as CP437 bytes ('?' for what CP437 lacks)
 //   cp437_to_utf8       CP437 bytes as UTF-8 text
 //   append_utf8         one Unicode character onto UTF-8 text
+//   decode_utf8         one Unicode character from the front of UTF-8 text
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,5 +33,9 @@ std::string cp437_to_utf8(std::string_view bytes);
 
 // Appends one Unicode character to UTF-8 text.
 void append_utf8(std::string& out, char32_t ch);
+
+// One Unicode character from the front of non-empty UTF-8 text; `length` gets
+// the bytes used (at least 1); nothing for a malformed or cut sequence.
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& length);
 
 }  // namespace platform

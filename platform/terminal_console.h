@@ -52,10 +52,11 @@ private:
     std::optional<key_code> read_key(int timeout_ms);
     // Reads one byte from the terminal within `timeout_ms` (-1: forever).
     std::optional<std::uint8_t> read_byte(int timeout_ms);
-    // Checks the terminal size after a resize; returns true when it fits.
+    // Follows the terminal's size; true when the 80 x 25 screen fits.
     bool check_size();
-    // Draws the "enlarge the window" message.
+    // Asks for a bigger terminal.
     void draw_too_small();
+    // Sends the cells that changed since the last showing, then the cursor.
     void draw_cells();
 
     bool open_ = false;
@@ -66,6 +67,7 @@ private:
     std::uint64_t last_flush_ms_ = 0;
     std::uint64_t flushed_changes_ = ~std::uint64_t{0};
     std::uint64_t last_bell_ms_ = 0;
+    std::uint64_t pending_since_ms_ = 0;   // when the bytes of an unfinished sequence came
     int bells_in_window_ = 0;
     key_decoder decoder_{};
     std::array<cell, screen_cells> shown_{};   // what the terminal shows

@@ -1,0 +1,280 @@
+// The screen model on a terminal, through ncursesw.
+#include "platform/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/terminal_rescue.h"
+
+namespace platform {
+namespace {
+
+// How long a lone ESC waits for the rest of a sequence.
+constexpr int escape_wait_ms = 30;
+// The shortest time between two showings of the screen during a run.
+constexpr std::uint64_t flush_interval_ms = 16;
+// At most this many bells in one second.
+constexpr int bells_per_second = 3;
+
+// The PC's colour numbers in curses' order.
+constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool quiet_setting() {
+    const char* value = std::getenv("M68K_QUIET");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// The terminal's size in rows and columns.
+std::pair<int, int> terminal_size() {
+    winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return {LINES, COLS};
+    return {size.ws_row, size.ws_col};
+}
+
+}  // namespace
+
+terminal_console::~terminal_console() { close(); }
+
+bool terminal_console::open() {
+    if (open_) return true;
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return false;
+    // The CP437 glyphs need a UTF-8 locale; take the user's, else C.UTF-8.
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    termios modes {};
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+    if (newterm(nullptr, stdout, stdin) == nullptr) return false;
+    arm_terminal_rescue(modes);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);
+    intrflush(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    if (has_colors()) {
+        start_color();
+        eight_colours_ = COLORS < 16 || COLOR_PAIRS < 129;
+        for (int background = 0; background < 8; ++background) {
+            for (int foreground = 0; foreground < (eight_colours_ ? 8 : 16); ++foreground) {
+                const short fg = static_cast<short>(curses_colour[foreground & 7] + (foreground >= 8 ? 8 : 0));
+                const int pair = eight_colours_ ? background * 8 + foreground : 1 + background * 16 + foreground;
+                if (pair > 0 && pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), fg, curses_colour[background]);
+            }
+        }
+    }
+    quiet_ = quiet_setting();
+    open_ = true;
+    full_redraw_ = true;
+    check_size();
+    return true;
+}
+
+void terminal_console::close() {
+    if (!open_) return;
+    curs_set(1);
+    endwin();
+    disarm_terminal_rescue();
+    open_ = false;
+}
+
+bool terminal_console::check_size() {
+    const auto [rows_now, columns_now] = terminal_size();
+    if (rows_now != LINES || columns_now != COLS) {
+        resize_term(rows_now, columns_now);
+        full_redraw_ = true;
+    }
+    const bool fits = rows_now >= screen_rows && columns_now >= screen_columns;
+    if (fits != fits_) full_redraw_ = true;
+    fits_ = fits;
+    return fits;
+}
+
+void terminal_console::draw_too_small() {
+    erase();
+    const std::string text = "The terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
+                             "; please make it at least 80 x 25.";
+    mvaddnstr(0, 0, text.c_str(), COLS);
+    curs_set(0);
+    refresh();
+}
+
+void terminal_console::draw_cells() {
+    const screen& s = display();
+    if (full_redraw_) {
+        clearok(curscr, TRUE);
+        erase();
+    }
+    for (int i = 0; i < screen_cells; ++i) {
+        const cell c = s.cells[static_cast<std::size_t>(i)];
+        if (!full_redraw_ && c == shown_[static_cast<std::size_t>(i)]) continue;
+        shown_[static_cast<std::size_t>(i)] = c;
+        const int foreground = c.attribute & 0x0F;
+        const int background = (c.attribute >> 4) & 0x07;
+        attr_t attributes = A_NORMAL;
+        int pair = 0;
+        if (has_colors()) {
+            pair = eight_colours_ ? background * 8 + (foreground & 7) : 1 + background * 16 + foreground;
+            if (eight_colours_ && foreground >= 8) attributes |= A_BOLD;
+        } else if (foreground >= 8) {
+            attributes |= A_BOLD;
+        }
+        if ((c.attribute & attribute_blink) != 0) attributes |= A_BLINK;
+        const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(c.character)), L'\0'};
+        cchar_t out {};
+        setcchar(&out, glyph, attributes, static_cast<short>(pair), nullptr);
+        mvadd_wch(i / screen_columns, i % screen_columns, &out);
+    }
+    full_redraw_ = false;
+    const bool inside = s.cursor_x <= s.window.right - s.window.left + 1;
+    if (s.cursor_visible && inside) {
+        move(s.window.top + s.cursor_y - 2, s.window.left + s.cursor_x - 2);
+        curs_set(s.shape == cursor_shape::block ? 2 : 1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+}
+
+void terminal_console::flush() {
+    if (!open_) return;
+    if (!check_size()) {
+        draw_too_small();
+    } else {
+        draw_cells();
+    }
+    flushed_changes_ = display().changes;
+    last_flush_ms_ = clock_ms();
+}
+
+void terminal_console::maybe_flush() {
+    if (!open_ || display().changes == flushed_changes_) return;
+    if (clock_ms() - last_flush_ms_ >= flush_interval_ms) flush();
+}
+
+std::uint64_t terminal_console::clock_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::optional<std::uint8_t> terminal_console::read_byte(int timeout_ms) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, timeout_ms);
+    if (ready <= 0) return std::nullopt;   // a timeout, or a signal such as a resize
+    unsigned char byte = 0;
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone: end as a hang-up would.
+        ::raise(SIGHUP);
+    }
+    return std::nullopt;
+}
+
+std::optional<key_code> terminal_console::read_key(int timeout_ms) {
+    const std::uint64_t start = clock_ms();
+    for (;;) {
+        if (auto k = decoder_.next(false)) {
+            pending_since_ms_ = 0;
+            return k;
+        }
+        const std::uint64_t now = clock_ms();
+        if (decoder_.has_pending()) {
+            // The start of a sequence: wait a little for the rest, then take
+            // it as it stands (a lone ESC is ESC).
+            if (pending_since_ms_ == 0) pending_since_ms_ = now;
+            const auto waited = static_cast<int>(now - pending_since_ms_);
+            if (waited >= escape_wait_ms) {
+                pending_since_ms_ = 0;
+                if (auto k = decoder_.next(true)) return k;
+                continue;
+            }
+            if (const auto byte = read_byte(timeout_ms == 0 ? 0 : escape_wait_ms - waited)) {
+                const char c = static_cast<char>(*byte);
+                decoder_.feed(std::string_view(&c, 1));
+            } else if (timeout_ms == 0) {
+                return std::nullopt;   // a poll: the next one looks again
+            }
+            continue;
+        }
+        const auto spent = static_cast<int>(now - start);
+        const int wait = timeout_ms < 0 ? 250 : std::max(0, timeout_ms - spent);
+        if (const auto byte = read_byte(wait)) {
+            const char c = static_cast<char>(*byte);
+            decoder_.feed(std::string_view(&c, 1));
+            continue;
+        }
+        if (timeout_ms >= 0 && static_cast<int>(clock_ms() - start) >= timeout_ms) return std::nullopt;
+        // A quiet moment of a blocking read: follow a resize of the terminal.
+        const bool fitted = fits_;
+        if (check_size() != fitted || full_redraw_) flush();
+    }
+}
+
+key_code terminal_console::get_key() {
+    for (;;) {
+        flush();
+        const std::optional<key_code> k = read_key(-1);
+        // While the screen does not fit, nothing it would answer can be seen.
+        if (k && fits_) return *k;
+    }
+}
+
+std::optional<key_code> terminal_console::poll_key() {
+    if (!open_) return std::nullopt;
+    std::optional<key_code> k = read_key(0);
+    if (!fits_) return std::nullopt;
+    return k;
+}
+
+void terminal_console::tone(int frequency_hz, int milliseconds) {
+    (void)frequency_hz;
+    (void)milliseconds;
+    if (!open_ || quiet_) return;
+    // A terminal has one bell and no pitch; more than a few a second would
+    // only be noise.
+    const std::uint64_t now = clock_ms();
+    if (now - last_bell_ms_ >= 1000) {
+        last_bell_ms_ = now;
+        bells_in_window_ = 0;
+    }
+    if (bells_in_window_ >= bells_per_second) return;
+    ++bells_in_window_;
+    beep();
+}
+
+void terminal_console::delay(int milliseconds) {
+    flush();
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void terminal_console::suspend() {
+    if (!open_) return;
+    curs_set(1);
+    endwin();
+}
+
+void terminal_console::resume() {
+    if (!open_) return;
+    reset_prog_mode();
+    full_redraw_ = true;
+    flush();
+}
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+// DOS-style names, text files and directory listings on a scratch directory.
+#include "platform/dos_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class dos_files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "dos_files_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(std::string_view name) const { return (dir / name).string(); }
+    void make(std::string_view name, std::string_view bytes = "") const {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    std::string bytes_of(std::string_view name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+};
+
+TEST_F(dos_files, existing_names_resolve_ignoring_case_directories_included) {
+    make("prog.s28", "S0");
+    make("Sub/Deep/Vect.S28", "S8");
+    EXPECT_EQ(resolve_existing(path("PROG.S28")), path("prog.s28"));
+    EXPECT_EQ(resolve_existing(path("prog.s28")), path("prog.s28"));
+    EXPECT_EQ(resolve_existing(dir.string() + "\\SUB\\deep\\VECT.s28"), path("Sub/Deep/Vect.S28"));
+    EXPECT_FALSE(resolve_existing(path("prog.s2")));
+    EXPECT_FALSE(resolve_existing(path("SUB"))) << "a directory is not a file";
+    EXPECT_TRUE(file_exists(path("Prog.S28")));
+}
+
+TEST_F(dos_files, the_exact_name_wins_over_other_cases) {
+    make("PROG.S28", "upper");
+    make("prog.s28", "lower");
+    EXPECT_EQ(resolve_existing(path("prog.s28")), path("prog.s28"));
+    EXPECT_EQ(resolve_existing(path("PROG.S28")), path("PROG.S28"));
+}
+
+TEST_F(dos_files, writing_reuses_an_existing_file_and_creates_new_ones_as_named) {
+    make("Map.mem", "old contents");
+    {
+        file_handle f = open_file(path("MAP.MEM"), file_mode::write);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(write_line(f.get(), "new"));
+    }
+    EXPECT_EQ(bytes_of("Map.mem"), "new\r\n");
+    EXPECT_FALSE(fs::exists(dir / "MAP.MEM") && fs::equivalent(dir / "MAP.MEM", dir / "Map.mem") == false);
+
+    make("Sub/x", "");
+    {
+        file_handle f = open_file(dir.string() + "/SUB/Trace.TRC", file_mode::append);
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(write_text(f.get(), "a\nb\r\nc"));
+    }
+    EXPECT_EQ(bytes_of("Sub/Trace.TRC"), "a\r\nb\r\nc");
+    EXPECT_FALSE(open_file(path("missing.s28"), file_mode::read));
+    EXPECT_TRUE(remove_file(path("sub/TRACE.trc")));
+    EXPECT_FALSE(fs::exists(dir / "Sub/Trace.TRC"));
+}
+
+TEST_F(dos_files, line_reader_takes_lf_and_crlf_and_reports_long_lines) {
+    make("src.asm", "one\r\ntwo\nthree is long\r\n\r\nlast\r\r\n12345\r\nend");
+    file_handle f = open_file(path("SRC.ASM"), file_mode::read);
+    ASSERT_TRUE(f);
+    line_reader reader(f.get(), 5);
+    struct row { line_status status; std::string_view text; };
+    const row expected[] = {
+        {line_status::line, "one"},    {line_status::line, "two"},
+        {line_status::too_long, "three"}, {line_status::line, ""},
+        {line_status::line, "last\r"}, {line_status::line, "12345"},
+        {line_status::line, "end"},    {line_status::end_of_file, ""},
+        {line_status::end_of_file, ""},
+    };
+    std::string line;
+    for (const row& r : expected) {
+        EXPECT_EQ(reader.next(line), r.status) << "after line " << reader.line_number();
+        EXPECT_EQ(line, r.text);
+    }
+    EXPECT_EQ(reader.line_number(), 7);
+}
+
+TEST_F(dos_files, a_ctrl_z_ends_a_text_file) {
+    make("dos.txt", "kept\r\n\x1Agarbage\r\n");
+    file_handle f = open_file(path("dos.txt"), file_mode::read);
+    line_reader reader(f.get(), 80);
+    std::string line;
+    EXPECT_EQ(reader.next(line), line_status::line);
+    EXPECT_EQ(reader.next(line), line_status::end_of_file);
+}
+
+TEST_F(dos_files, read_whole_file_refuses_what_is_too_big) {
+    make("small.bin", std::string(100, 'x'));
+    EXPECT_EQ(read_whole_file(path("SMALL.BIN"), 100)->size(), 100u);
+    EXPECT_FALSE(read_whole_file(path("small.bin"), 99));
+    EXPECT_FALSE(read_whole_file(path("none.bin"), 100));
+}
+
+TEST(dos_masks, wildcards_match_like_dos) {
+    struct row { std::string_view mask, name; bool match; };
+    const row rows[] = {
+        {"*.*", "prog.s28", true},   {"*.*", "makefile", true},   {"*", "a.b", true},
+        {"*.s28", "PROG.S28", true}, {"*.S28", "prog.s2", false}, {"P?OG.*", "prog.asm", true},
+        {"p?og.*", "pg.asm", false}, {"PROG.*", "prog", true},    {"*.ASM", "asm", false},
+        {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},  {"", "x", false},
+        {"*X", "abX", true},         {"???", "ab", false},        {"t*.obj", "T1.OBJ", true},
+    };
+    for (const row& r : rows) EXPECT_EQ(mask_matches(r.mask, r.name), r.match) << r.mask << " " << r.name;
+}
+
+TEST_F(dos_files, listing_shows_regular_visible_files_sorted_ignoring_case) {
+    make("b.asm");
+    make("A.ASM");
+    make("c.obj");
+    make(".hidden.asm");
+    fs::create_directory(dir / "dir.asm");
+    EXPECT_EQ(list_directory(path("*.asm")), (std::vector<std::string>{"A.ASM", "b.asm"}));
+    EXPECT_EQ(list_directory(dir.string()), (std::vector<std::string>{"A.ASM", "b.asm", "c.obj"}));
+    EXPECT_EQ(list_directory(dir.string() + "\\*.OBJ"), (std::vector<std::string>{"c.obj"}));
+    EXPECT_FALSE(list_directory(path("nowhere/*.*")));
+}
+
+TEST_F(dos_files, changing_directory_ignores_case) {
+    fs::create_directories(dir / "Work");
+    const std::string here = current_directory();
+    ASSERT_TRUE(change_directory(dir.string() + "\\work"));
+    EXPECT_EQ(fs::path(current_directory()), fs::canonical(dir / "Work"));
+    EXPECT_FALSE(change_directory(path("none")));
+    ASSERT_TRUE(change_directory(here));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,94 @@
+// The command interpreter and the print command.
+#include "platform/process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/headless_console.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for one test and puts the old value back.
+class scoped_env {
+public:
+    scoped_env(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1); else ::unsetenv(name);
+    }
+    ~scoped_env() {
+        if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(command_interpreter, comspec_then_shell_then_sh) {
+    {
+        scoped_env comspec("COMSPEC", "/bin/dash");
+        scoped_env shell("SHELL", "/bin/bash");
+        EXPECT_EQ(command_interpreter(), "/bin/dash");
+    }
+    {
+        scoped_env comspec("COMSPEC", "");
+        scoped_env shell("SHELL", "/bin/bash");
+        EXPECT_EQ(command_interpreter(), "/bin/bash");
+    }
+    scoped_env comspec("COMSPEC", nullptr);
+    scoped_env shell("SHELL", nullptr);
+    EXPECT_EQ(command_interpreter(), "/bin/sh");
+}
+
+TEST(command_interpreter, runs_with_the_console_suspended) {
+    headless_console con;
+    {
+        scoped_env comspec("COMSPEC", "/bin/false");
+        EXPECT_EQ(run_command_interpreter(con), 1);
+    }
+    scoped_env comspec("COMSPEC", "/no/such/shell");
+    EXPECT_EQ(run_command_interpreter(con), -1);
+    EXPECT_EQ(con.suspends(), 2);
+    EXPECT_EQ(con.resumes(), 2);
+}
+
+TEST(print_command, setting_split_into_words_or_lpr) {
+    {
+        scoped_env print("M68K_PRINT", "  lp  -d lab3 ");
+        EXPECT_EQ(print_command(), (std::vector<std::string>{"lp", "-d", "lab3"}));
+    }
+    scoped_env print("M68K_PRINT", nullptr);
+    EXPECT_EQ(print_command(), (std::vector<std::string>{"lpr"}));
+}
+
+TEST(print_command, the_file_name_reaches_the_command_as_one_argument) {
+    std::string pattern = (fs::temp_directory_path() / "print_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const fs::path script = dir / "recorder";
+    const fs::path record = dir / "args";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << record.string() << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string hostile = "list; touch " + (dir / "owned").string() + " $(x).lst";
+    {
+        scoped_env print("M68K_PRINT", (script.string() + " -x").c_str());
+        EXPECT_EQ(print_file(hostile), 0);
+    }
+    std::ifstream in(record);
+    const std::string args(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(args, "[-x]\n[" + hostile + "]\n");
+    EXPECT_FALSE(fs::exists(dir / "owned"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform
