@@ -107,6 +107,7 @@ bool terminal_console::check_size() {
 }
 
 void terminal_console::draw_too_small() {
+    clearok(curscr, TRUE);
     erase();
     const std::string text = "The terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
                              "; please make it at least 80 x 25.";

@@ -1,0 +1,71 @@
+// A small program that shows the console toolkit on the terminal: a frame, a
+// field, the key codes of the keys pressed, the status box and a question.
+// The terminal test drives it in tmux; it is handy by hand too:
+//   build/bin/console_demo [pid-file]
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/terminal_console.h"
+#include "simulator/ui/console.h"
+
+namespace {
+
+std::string hex4(platform::key_code k) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", k);
+    return text;
+}
+
+int run(platform::terminal_console& con) {
+    ui::console_context ctx{con, common::language::english};
+    platform::screen& s = con.display();
+    platform::set_attribute(s, 0x07);
+    platform::clear_window(s);
+    ui::draw_frame(ctx, 19, 6, 61, 14, ui::single_frame, "CONSOLE DEMO");
+    platform::set_attribute(s, 0x17);
+    platform::put_text_at(s, 2, 2, "Keys show their codes here.");
+    platform::put_text_at(s, 2, 3, "S: status box   Q: quit");
+    platform::put_text_at(s, 2, 4, "Adreça ÀÉ ░▒▓ █");
+
+    ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
+    platform::clear_window(s);
+    ui::title_line(ctx, "FIELD");
+    std::string address;
+    ui::read_field(ctx, 5, 3, address, 6, ui::field_class::hex_digits, "Initial address: ", true);
+    platform::put_text_at(s, 40, 3, "Got " + (ui::field_cancelled(address) ? std::string("ESC") : address));
+
+    for (;;) {
+        const platform::key_code k = con.get_key();
+        platform::set_window(s, platform::rect{19, 6, 61, 14});
+        platform::set_attribute(s, 0x1E);
+        platform::put_text_at(s, 2, 6, "Key " + hex4(k) + "   ");
+        ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
+        const int c = platform::key_character(k) & 0xDF;
+        if (c == 'S') ui::show_status(ctx, common::status::file_cannot_be_opened, "");
+        if (c == 'Q') {
+            const int answer = ui::ask_key(ctx, "Quit (Y/N)?", ui::yes_no_rows, ui::yes_no_table);
+            if (ui::is_yes(ctx, answer)) return 0;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (std::FILE* f = std::fopen(argv[1], "w")) {
+            std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
+            std::fclose(f);
+        }
+    }
+    platform::terminal_console con;
+    if (!con.open()) {
+        std::fprintf(stderr, "console_demo: standard input and output must be a terminal\n");
+        return 1;
+    }
+    const int result = run(con);
+    con.close();
+    return result;
+}

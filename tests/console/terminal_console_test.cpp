@@ -1,0 +1,109 @@
+// The terminal console for real: the demo program runs in a private tmux
+// server, gets keys through it, and must give the terminal back however it ends.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The output of a command run through the shell (the test's own fixed commands).
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
+        ::pclose(p);
+    }
+    return out;
+}
+
+class terminal_demo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+        demo = fs::path(M68K_BIN_DIR) / "console_demo";
+        if (!fs::exists(demo)) GTEST_SKIP() << "console_demo not built";
+        server = "m68k_console_test_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        pid_file = fs::temp_directory_path() / (server + ".pid");
+        const std::string inner = demo.string() + " " + pid_file.string() +
+                                  "; echo EXIT=\\$?; stty -a | grep -o ' icanon'; sleep 30";
+        tmux("new-session -d -s t -x 100 -y 30 \"" + inner + "\"");
+        ASSERT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+    }
+    void TearDown() override {
+        if (!server.empty()) tmux("kill-server");
+        fs::remove(pid_file);
+    }
+
+    std::string tmux(const std::string& arguments) {
+        return output_of("tmux -L " + server + " -f /dev/null " + arguments + " 2>/dev/null");
+    }
+    std::string screen() { return tmux("capture-pane -p -t t"); }
+    void keys(const std::string& names) { tmux("send-keys -t t " + names); }
+    bool wait_for(const std::string& text) {
+        for (int i = 0; i < 100; ++i) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
+
+    fs::path demo;
+    std::string server;
+    fs::path pid_file;
+};
+
+TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
+    const std::string first = screen();
+    EXPECT_NE(first.find("┌─────────────── CONSOLE DEMO ──────────────┐"), std::string::npos) << first;
+    EXPECT_NE(first.find("Adreça AÉ ░▒▓ █"), std::string::npos) << "CP437 shown as Unicode";
+
+    keys("1f0 Enter");
+    EXPECT_TRUE(wait_for("Got 0001F0")) << screen();
+    const struct { const char* keys; const char* shown; } presses[] = {
+        {"F5", "Key 3F00"}, {"M-x", "Key 2D00"}, {"Escape", "Key 011B"}, {"PPage", "Key 4900"},
+        {"Left", "Key 4B00"}, {"F10", "Key 4400"}, {"BSpace", "Key 0E08"},
+    };
+    for (const auto& p : presses) {
+        keys(p.keys);
+        EXPECT_TRUE(wait_for(p.shown)) << p.keys << "\n" << screen();
+    }
+
+    tmux("resize-window -t t -x 70 -y 20");
+    EXPECT_TRUE(wait_for("please make it at least 80 x 25")) << screen();
+    tmux("resize-window -t t -x 100 -y 30");
+    EXPECT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+
+    keys("s");
+    EXPECT_TRUE(wait_for("ERROR 38: File cannot be opened")) << screen();
+    keys("x q");
+    EXPECT_TRUE(wait_for("Quit (Y/N)?")) << screen();
+    keys("y");
+    EXPECT_TRUE(wait_for("EXIT=0")) << screen();
+    EXPECT_TRUE(wait_for(" icanon")) << "the terminal is back in its normal mode\n" << screen();
+}
+
+TEST_F(terminal_demo, a_terminating_signal_gives_the_terminal_back) {
+    std::ifstream in(pid_file);
+    int pid = 0;
+    ASSERT_TRUE(in >> pid);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(wait_for("EXIT=143")) << screen();
+    EXPECT_TRUE(wait_for(" icanon")) << screen();
+    EXPECT_EQ(screen().find("CONSOLE DEMO"), std::string::npos) << "the normal screen is back";
+}
+
+}  // namespace
