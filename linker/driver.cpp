@@ -1,0 +1,274 @@
+#include "linker/driver.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "common/file_names.h"
+#include "linker/map_file.h"
+#include "linker/messages.h"
+#include "linker/module_list.h"
+#include "linker/placement.h"
+#include "linker/s28_writer.h"
+#include "linker/symbols.h"
+#include "platform/dos_files.h"
+
+namespace linker {
+namespace {
+
+using platform::key_code;
+namespace key = platform::key;
+
+// Where the fields are: the file loop on row 7, the position on row 8, the
+// output files below them; answers start at column 26.
+constexpr int answer_column = 26;
+constexpr int file_row = 7;
+constexpr int position_row = 8;
+constexpr int position_column = 12;
+constexpr int destination_row = 10;
+constexpr int map_row = 11;
+constexpr int label_column = 2;
+
+// Object files bigger than this are no object files of ours.
+constexpr std::size_t object_file_limit = 64u << 20;
+
+bool is_hex_digit(std::uint8_t c) { return std::isxdigit(c) != 0; }
+
+// Shows each counted error reported since the last call, in red.
+void show_reports(dialogue& ui, link_state& state) {
+    for (const std::string& line : state.reports) ui.message(message_colour::red, line);
+    state.reports.clear();
+}
+
+exit_code abandon(dialogue& ui, const link_state& state) {
+    ui.beep();
+    ui.farewell(state.language);
+    return exit_code::abandoned;
+}
+
+exit_code fatal(dialogue& ui, const link_state& state, link_fault fault) {
+    const common::language lang = state.language;
+    switch (fault) {
+        case link_fault::overlapping: ui.message(message_colour::red, text(lang, text_id::overlapping)); break;
+        case link_fault::bad_format: ui.message(message_colour::red, fill(lang, text_id::bad_format, state.fault_file)); break;
+        case link_fault::outside_memory: ui.message(message_colour::red, fill(lang, text_id::outside_memory, state.fault_file)); break;
+        case link_fault::none: break;
+    }
+    ui.error_beeps();
+    return exit_code::errors;
+}
+
+// True when the two names denote the same existing file.
+bool same_file(const std::string& a, const std::string& b) {
+    const auto pa = platform::resolve_existing(a);
+    const auto pb = platform::resolve_existing(b);
+    if (!pa || !pb) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(*pa, *pb, ec);
+}
+
+// An output file asked for and created; nothing when the run is abandoned.
+struct output_file {
+    std::string name;
+    platform::file_handle handle;
+};
+
+std::optional<output_file> ask_output(dialogue& ui, const link_state& state, text_id prompt, int row,
+                                      std::string_view extension, const std::string& taken) {
+    const common::language lang = state.language;
+    for (;;) {
+        ui.label(label_column, row, std::string(text(lang, prompt)) + " : ");
+        typed_text answer = read_name(ui, answer_column, row, max_file_name);
+        if (answer.end == entry_end::escape) return std::nullopt;
+        std::string name = std::move(answer.text);
+        if (name.empty()) {
+            name = common::replace_extension(state.files.front().name, extension);
+        } else {
+            common::add_default_extension(name, extension, max_file_name + 1);
+        }
+        ui.field_done(answer_column, row, name);
+
+        // An output never replaces an object file of the link or the other output.
+        bool clash = same_file(name, taken);
+        for (const object_file& f : state.files) clash = clash || same_file(name, f.name);
+        platform::file_handle handle;
+        if (!clash) handle = platform::open_file(name, platform::file_mode::write);
+        if (handle) return output_file{std::move(name), std::move(handle)};
+
+        ui.message(message_colour::white,
+                   std::string(text(lang, text_id::error_opening)) + "  '" + name + "' ");
+        ui.beep();
+        if (answer.end == entry_end::input_ended) return std::nullopt;
+    }
+}
+
+bool write_file(output_file& out, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), out.handle.get()) == text.size() &&
+           std::fflush(out.handle.get()) == 0;
+}
+
+// The file loop, up to the empty answer that ends the list. False when the run
+// is abandoned (`abandoned` set) or a file is no object file (`fault` set).
+bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
+    const common::language lang = state.language;
+    for (int number = 1;;) {
+        char prompt[96];
+        std::snprintf(prompt, sizeof prompt, "%s %2d : ", std::string(text(lang, text_id::file_name)).c_str(),
+                      number);
+        ui.label(label_column, file_row, prompt);
+        typed_text answer = read_name(ui, answer_column, file_row, max_file_name);
+        if (answer.end == entry_end::escape || (answer.text.empty() && state.files.empty())) {
+            abandoned = true;
+            return false;
+        }
+        if (answer.text.empty()) return true;
+
+        std::string name = std::move(answer.text);
+        common::add_default_extension(name, ".OBJ", max_file_name + 1);
+        ui.field_done(answer_column, file_row, name);
+        std::optional<std::string> contents;
+        if (is_repeated(state, name)) {
+            ui.message(message_colour::white, fill(lang, text_id::repeated, name));
+        } else if (!(contents = platform::read_whole_file(name, object_file_limit))) {
+            ui.message(message_colour::white, fill(lang, text_id::missing, name));
+        }
+        if (!contents) {
+            ui.error_beeps();
+            continue;
+        }
+
+        assembler::object_header header;
+        if (!read_module_header(*contents, header)) {
+            state.fault = link_fault::bad_format;
+            state.fault_file = name;
+            return false;
+        }
+        std::optional<std::int32_t> position;
+        if (header.relocatable) {
+            ui.label(position_column, position_row, text(lang, text_id::position));
+            typed_text typed = read_position(ui, answer_column, position_row);
+            if (typed.end == entry_end::escape) {
+                abandoned = true;
+                return false;
+            }
+            ui.field_done(answer_column, position_row, typed.text);
+            if (!typed.text.empty())
+                position = static_cast<std::int32_t>(std::stoul(typed.text, nullptr, 16));
+        }
+        add_module(state, object_file{.name = std::move(name), .text = std::move(*contents)}, header,
+                   position);
+        ++number;
+    }
+}
+
+exit_code link(dialogue& ui, link_state& state) {
+    bool abandoned = false;
+    if (!enter_modules(ui, state, abandoned))
+        return abandoned ? abandon(ui, state) : fatal(ui, state, state.fault);
+
+    auto destination = ask_output(ui, state, text_id::destination_file, destination_row, ".S28", "");
+    if (!destination) return abandon(ui, state);
+    auto map = ask_output(ui, state, text_id::map_file, map_row, ".MAP", destination->name);
+    if (!map) return abandon(ui, state);
+
+    if (const link_fault f = place_segments(state); f != link_fault::none) return fatal(ui, state, f);
+    if (const link_fault f = load_symbols(state); f != link_fault::none) {
+        show_reports(ui, state);
+        return fatal(ui, state, f);
+    }
+    resolve_externals(state);
+    show_reports(ui, state);
+    if (state.errors != 0) {
+        ui.error_beeps();
+        return exit_code::errors;
+    }
+    if (const link_fault f = read_code(state); f != link_fault::none) return fatal(ui, state, f);
+
+    s28_output s28;
+    write_code(state, s28);
+    show_reports(ui, state);
+    const bool written = write_file(*destination, s28.text) && write_file(*map, write_map(state));
+    if (!written) {
+        ui.message(message_colour::red,
+                   std::string(text(state.language, text_id::error_opening)) + "  '" + destination->name + "' ");
+        ui.error_beeps();
+        return exit_code::errors;
+    }
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "%s = %d",
+                  std::string(text(state.language, text_id::number_of_errors)).c_str(), state.errors);
+    ui.message(message_colour::white, summary);
+    return state.errors == 0 ? exit_code::linked : exit_code::errors;
+}
+
+}  // namespace
+
+typed_text read_name(dialogue& ui, int column, int row, std::size_t capacity) {
+    typed_text typed;
+    ui.field(column, row, typed.text);
+    for (;;) {
+        const key_code k = ui.read_key();
+        if (k == key::enter) return typed;
+        if (k == key::esc) {
+            typed.end = entry_end::escape;
+            return typed;
+        }
+        if (k == end_of_input) {
+            typed.end = entry_end::input_ended;
+            return typed;
+        }
+        const std::uint8_t c = platform::key_character(k);
+        if (k == key::backspace) {
+            if (!typed.text.empty()) typed.text.pop_back();
+        } else if (c >= 0x20 && c < 0x80 && typed.text.size() < capacity) {
+            typed.text += static_cast<char>(std::toupper(c));
+        } else {
+            ui.beep();
+            continue;
+        }
+        ui.field(column, row, typed.text);
+    }
+}
+
+typed_text read_position(dialogue& ui, int column, int row) {
+    typed_text typed;
+    ui.field(column, row, typed.text);
+    for (;;) {
+        const key_code k = ui.read_key();
+        if (k == key::enter) return typed;
+        if (k == key::esc) {
+            typed.end = entry_end::escape;
+            return typed;
+        }
+        if (k == end_of_input) {
+            typed.end = entry_end::input_ended;
+            return typed;
+        }
+        const std::uint8_t c = platform::key_character(k);
+        if (k == key::backspace && !typed.text.empty()) {
+            typed.text.pop_back();
+        } else if (k != key::backspace && is_hex_digit(c) && typed.text.size() < 8) {
+            typed.text += static_cast<char>(std::toupper(c));
+        } else {
+            ui.beep();
+            continue;
+        }
+        ui.field(column, row, typed.text);
+    }
+}
+
+exit_code run_basten(dialogue& ui, link_state& state) {
+    ui.banner(state.language);
+    try {
+        return link(ui, state);
+    } catch (const std::bad_alloc&) {
+        ui.message(message_colour::white, text(state.language, text_id::out_of_memory));
+        ui.error_beeps();
+        return exit_code::errors;
+    }
+}
+
+}  // namespace linker

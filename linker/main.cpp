@@ -1,0 +1,32 @@
+// basten, the linker: object files in, an S28 file and a map file out.
+#include <cstdio>
+#include <iostream>
+
+#include "common/language.h"
+#include "linker/driver.h"
+#include "linker/screen_dialogue.h"
+#include "platform/process.h"
+#include "platform/terminal_console.h"
+
+int main() {
+    linker::link_state state;
+    const auto idioma = common::idioma_from_environment();
+    state.language = common::ordila_basten_language(idioma ? std::optional<std::string_view>(*idioma)
+                                                           : std::nullopt);
+
+    // On a terminal, the screen; from a script, answers and texts as plain lines.
+    if (platform::stdin_is_terminal() && platform::stdout_is_terminal()) {
+        platform::terminal_console terminal;
+        if (terminal.open()) {
+            linker::screen_dialogue ui(terminal);
+            const linker::exit_code code = linker::run_basten(ui, state);
+            terminal.flush();
+            terminal.close();
+            // The terminal's own screen comes back: the run's messages stay visible there.
+            for (const std::string& line : ui.transcript()) std::printf("%s\n", line.c_str());
+            return static_cast<int>(code);
+        }
+    }
+    linker::line_dialogue ui(std::cin, std::cout);
+    return static_cast<int>(linker::run_basten(ui, state));
+}

@@ -1,0 +1,143 @@
+#include "linker/screen_dialogue.h"
+
+#include <cstdint>
+
+#include "linker/messages.h"
+#include "platform/screen.h"
+
+namespace linker {
+namespace {
+
+using platform::cell;
+using platform::rect;
+
+// Attributes of the screen.
+constexpr std::uint8_t normal = 0x07;        // light grey on black
+constexpr std::uint8_t bright = 0x0F;        // white
+constexpr std::uint8_t red = 0x0C;           // light red
+constexpr std::uint8_t frame_colour = 0x1F;  // white on blue
+constexpr std::uint8_t final_name = 0x1F;    // the name line after its sweep
+
+// The banner box: a 43-column field between the two frame columns.
+constexpr int field_width = 43;
+constexpr int box_left = 18;
+constexpr int box_right = box_left + field_width + 1;
+constexpr int banner_top = 8;
+
+// The message area below the fields.
+constexpr rect message_area{.left = 1, .top = 13, .right = 80, .bottom = 24};
+
+// CP437 frame characters: corners, horizontal and vertical lines.
+struct frame_set {
+    std::uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+constexpr frame_set double_frame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+constexpr frame_set single_frame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+
+void draw_frame(platform::screen& s, rect r, const frame_set& f, std::uint8_t attribute) {
+    platform::fill_rect(s, r, cell{' ', attribute});
+    for (int x = r.left + 1; x < r.right; ++x) {
+        platform::put_cell(s, x, r.top, cell{f.horizontal, attribute});
+        platform::put_cell(s, x, r.bottom, cell{f.horizontal, attribute});
+    }
+    for (int y = r.top + 1; y < r.bottom; ++y) {
+        platform::put_cell(s, r.left, y, cell{f.vertical, attribute});
+        platform::put_cell(s, r.right, y, cell{f.vertical, attribute});
+    }
+    platform::put_cell(s, r.left, r.top, cell{f.top_left, attribute});
+    platform::put_cell(s, r.right, r.top, cell{f.top_right, attribute});
+    platform::put_cell(s, r.left, r.bottom, cell{f.bottom_left, attribute});
+    platform::put_cell(s, r.right, r.bottom, cell{f.bottom_right, attribute});
+}
+
+// The text centred in the banner's 43-column field at screen row y.
+void centred(platform::screen& s, int y, std::string_view text, std::uint8_t attribute) {
+    const int width = static_cast<int>(text.size());  // bytes; the accented letters make it wider only
+    const int x = box_left + 1 + (width < field_width ? (field_width - width) / 2 : 0);
+    platform::set_attribute(s, attribute);
+    platform::put_text_at(s, x, y, text);
+}
+
+}  // namespace
+
+void screen_dialogue::draw_banner(common::language lang, bool sweep) {
+    platform::screen& s = con_.display();
+    platform::set_window(s, platform::full_screen());
+    platform::set_attribute(s, normal);
+    platform::clear_window(s);
+    platform::hide_cursor(s);
+    draw_frame(s, rect{box_left, banner_top, box_right, banner_top + 6}, double_frame, frame_colour);
+    centred(s, banner_top + 3, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
+    centred(s, banner_top + 4, text(lang, text_id::author), frame_colour);
+    centred(s, banner_top + 5, text(lang, text_id::rights), frame_colour);
+    const std::string_view name = text(lang, text_id::program_name);
+    if (sweep) {
+        for (int attribute = 0; attribute < 128; ++attribute) {
+            platform::set_attribute(s, static_cast<std::uint8_t>(attribute));
+            platform::put_text_at(s, box_left + 1, banner_top + 1, name);
+            con_.delay(4);
+        }
+    }
+    platform::set_attribute(s, final_name);
+    platform::put_text_at(s, box_left + 1, banner_top + 1, name);
+    con_.flush();
+}
+
+void screen_dialogue::banner(common::language lang) {
+    draw_banner(lang, true);
+    platform::screen& s = con_.display();
+    platform::set_attribute(s, normal);
+    platform::clear_window(s);
+    draw_frame(s, rect{box_left, 1, box_right, 3}, single_frame, frame_colour);
+    centred(s, 2, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
+    label(12, 8, text(lang, text_id::position));
+    platform::show_cursor(s);
+}
+
+void screen_dialogue::farewell(common::language lang) { draw_banner(lang, false); }
+
+void screen_dialogue::label(int column, int row, std::string_view text) {
+    platform::screen& s = con_.display();
+    platform::set_attribute(s, normal);
+    platform::put_text_at(s, column, row, text);
+}
+
+platform::key_code screen_dialogue::read_key() { return con_.get_key(); }
+
+void screen_dialogue::field(int column, int row, std::string_view text) {
+    platform::screen& s = con_.display();
+    platform::set_attribute(s, bright);
+    platform::put_text_at(s, column, row, text);
+    platform::clear_to_end_of_line(s);
+    platform::show_cursor(s);
+}
+
+void screen_dialogue::field_done(int column, int row, std::string_view text) { field(column, row, text); }
+
+void screen_dialogue::message(message_colour colour, std::string_view text) {
+    transcript_.emplace_back(text);
+    platform::screen& s = con_.display();
+    const platform::window_state saved = platform::save_window_state(s);
+    platform::set_window(s, message_area);
+    platform::set_attribute(s, colour == message_colour::red ? red : bright);
+    const int height = message_area.bottom - message_area.top + 1;
+    if (message_row_ == height) {
+        platform::scroll_window_up(s);
+    } else {
+        ++message_row_;
+    }
+    platform::go_to(s, 1, message_row_);
+    platform::put_text(s, text.substr(0, platform::screen_columns - 1));
+    platform::restore_window_state(s, saved);
+}
+
+void screen_dialogue::beep() { con_.tone(1046, 60); }
+
+void screen_dialogue::error_beeps() {
+    for (int n = 0; n < 3; ++n) {
+        con_.tone(783, 120);
+        con_.delay(180);
+    }
+}
+
+}  // namespace linker

@@ -1,0 +1,127 @@
+#include "linker/symbols.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "asmcore/expression.h"
+#include "linker/messages.h"
+
+namespace linker {
+namespace {
+
+using assembler::object_kind;
+
+// The names an expression of module k can use: its own locals, then the globals.
+class module_names final : public asmcore::label_lookup {
+public:
+    module_names(const label_table& labels, int module) : labels_(labels), module_(module) {}
+
+    std::optional<asmcore::label_info> find_label(std::string_view name) const override {
+        scratch_.scope = 'L';
+        scratch_.module = module_;
+        scratch_.name.assign(name);
+        if (const auto local = labels_.labels.find(scratch_); local != labels_.labels.end())
+            return as_info(local->second);
+        if (const auto global = find_global(labels_, name)) return as_info(*global);
+        return std::nullopt;
+    }
+
+private:
+    static asmcore::label_info as_info(std::uint32_t value) {
+        return asmcore::label_info{.value = static_cast<std::int32_t>(value),
+                                   .kind = asmcore::label_kind::global_absolute};
+    }
+
+    const label_table& labels_;
+    int module_;
+    mutable label_key scratch_;  // reused so that a lookup does not allocate per name
+};
+
+// Enters a global unless one of that plain name exists; false when it does.
+bool enter_global(label_table& labels, int module, const std::string& name, std::uint32_t value) {
+    if (!labels.globals.try_emplace(name, value).second) return false;
+    labels.labels.try_emplace(label_key{'G', module, name}, value);
+    return true;
+}
+
+}  // namespace
+
+link_fault load_symbols(link_state& state) {
+    std::vector<assembler::object_symbol> symbols;
+    for (const placement_entry& e : state.placed) {
+        if (e.segment != 1) continue;
+        const object_file& file = state.files[static_cast<std::size_t>(e.file)];
+        const int k = file.module;
+        symbols.clear();
+        if (assembler::read_object_symbols(file.text, symbols) != assembler::object_status::ok) {
+            state.fault = link_fault::bad_format;
+            state.fault_file = file.name;
+            return state.fault;
+        }
+        const auto origin = static_cast<std::uint32_t>(e.origin);
+        for (const assembler::object_symbol& s : symbols) {
+            switch (s.kind) {
+                case object_kind::local_absolute:
+                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, s.value);
+                    break;
+                case object_kind::local_relative:
+                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, s.value + origin);
+                    break;
+                case object_kind::global_relative:
+                case object_kind::global_absolute: {
+                    const std::uint32_t value =
+                        s.kind == object_kind::global_relative ? s.value + origin : s.value;
+                    if (!enter_global(state.labels, k, s.name, value)) {
+                        state.reports.push_back(fill(state.language, text_id::duplicated_global, s.name));
+                        ++state.errors;
+                    }
+                    break;
+                }
+                case object_kind::external:
+                    state.labels.externals.try_emplace(label_key{' ', k, s.name}, s.value);
+                    break;
+                default:  // the reader refuses other kinds; kept for a reader that does not
+                    state.fault = link_fault::bad_format;
+                    state.fault_file = file.name;
+                    return state.fault;
+            }
+        }
+    }
+    return link_fault::none;
+}
+
+void resolve_externals(link_state& state) {
+    for (const auto& [key, value] : state.labels.externals) {
+        if (find_global(state.labels, key.name)) continue;
+        char line[128];
+        std::snprintf(line, sizeof line, "%-15s : ", key.name.c_str());
+        state.reports.push_back(line + std::string(text(state.language, text_id::unresolved)));
+        ++state.errors;
+    }
+}
+
+std::optional<std::uint32_t> find_global(const label_table& labels, std::string_view name) {
+    const auto at = labels.globals.find(name);
+    if (at == labels.globals.end()) return std::nullopt;
+    return at->second;
+}
+
+std::uint32_t evaluate_reference(link_state& state, std::string_view expression, int module) {
+    const module_names names(state.labels, module);
+    const asmcore::expression_result result = asmcore::evaluate_linker_expression(expression, names);
+    if (result.status != asmcore::error::ok) {
+        state.reports.push_back(fill(state.language, text_id::cannot_evaluate, expression));
+        ++state.errors;
+    }
+    return static_cast<std::uint32_t>(result.value);
+}
+
+std::string decorated_name(const label_key& key) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", key.module);
+    std::string text;
+    if (key.scope != ' ') text += key.scope;
+    return text + digits + key.name;
+}
+
+}  // namespace linker

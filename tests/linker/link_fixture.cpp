@@ -1,0 +1,80 @@
+#include "link_fixture.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <sstream>
+
+#include "linker/module_list.h"
+
+namespace linker::testing {
+
+std::string object_text(bool relocatable, const std::vector<segment_spec>& segments,
+                        const std::vector<std::string>& symbols, std::string_view code) {
+    std::string text = (relocatable ? "1\r\n" : "0\r\n") + std::to_string(segments.size()) + "\r\n";
+    for (const segment_spec& s : segments)
+        text += std::to_string(s.length) + "\r\n" + std::to_string(s.origin) + "\r\n";
+    for (const std::string& line : symbols) text += line + "\r\n";
+    text += ";\r\n";
+    text += code;
+    return text;
+}
+
+std::string symbol_line(std::string_view name, std::uint32_t value, int kind) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%-15.*s %08X %d", static_cast<int>(name.size()), name.data(),
+                  static_cast<unsigned>(value), kind);
+    return line;
+}
+
+void enter(link_state& state, std::string name, std::string text, std::optional<std::int32_t> position) {
+    assembler::object_header header;
+    if (!read_module_header(text, header)) throw std::runtime_error("bad header in fixture " + name);
+    add_module(state, object_file{.name = std::move(name), .text = std::move(text)}, header, position);
+}
+
+std::string case_name(std::string_view description) {
+    std::string name(description);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+scratch_directory::scratch_directory() {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("basten-test-" + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+}
+
+scratch_directory::~scratch_directory() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void scratch_directory::write(std::string_view name, std::string_view contents) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out << contents;
+}
+
+std::string scratch_directory::read(std::string_view name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool scratch_directory::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
+
+current_directory_guard::current_directory_guard(const std::filesystem::path& to)
+    : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(to);
+}
+
+current_directory_guard::~current_directory_guard() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+}
+
+}  // namespace linker::testing

@@ -1,0 +1,165 @@
+// S28 output: record layout and checksums, record boundaries, patched
+// references, and the files checked by srecord's own tools.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "link_fixture.h"
+#include "linker/placement.h"
+#include "linker/s28_writer.h"
+#include "linker/symbols.h"
+
+namespace linker {
+namespace {
+
+using testing::object_text;
+using testing::symbol_line;
+
+// The lines of a text, line ends removed.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return lines;
+}
+
+// Hex text of n bytes counting up from `first`.
+std::string counting_bytes(int n, int first = 0) {
+    std::string hex;
+    char byte[4];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(byte, sizeof byte, "%02X", (first + i) & 0xFF);
+        hex += byte;
+    }
+    return hex;
+}
+
+// Links the modules (already entered) up to the S28 text.
+std::string link_code(link_state& state) {
+    EXPECT_EQ(place_segments(state), link_fault::none);
+    EXPECT_EQ(load_symbols(state), link_fault::none);
+    EXPECT_EQ(read_code(state), link_fault::none);
+    s28_output out;
+    write_code(state, out);
+    return out.text;
+}
+
+TEST(s2_record, counts_addresses_and_checksums) {
+    const std::uint8_t data[] = {0x4E, 0x71, 0x4E, 0x75};
+    EXPECT_EQ(s2_record(0x1000, data), "S2080010004E714E7565");
+    EXPECT_EQ(s2_record(0x1020, {}), "S204001020CB");
+    EXPECT_EQ(s2_record(0xFFFFFE, std::vector<std::uint8_t>{0xFF, 0xFF}), "S206FFFFFEFFFFFF");
+}
+
+TEST(write_code, splits_segments_into_records_of_sixteen_bytes) {
+    const struct {
+        int length;
+        std::vector<std::string> records;
+    } cases[] = {
+        {40, {"S214001000" + counting_bytes(16) + "63", "S214001010" + counting_bytes(16, 16) + "53",
+              "S20C001020" + counting_bytes(8, 32) + "A7", std::string(end_record)}},
+        {32, {"S214001000" + counting_bytes(16) + "63", "S214001010" + counting_bytes(16, 16) + "53",
+              "S204001020CB", std::string(end_record)}},
+        {2, {"S2060010000001E8", std::string(end_record)}},
+        {0, {"S204001000EB", std::string(end_record)}},
+    };
+    for (const auto& c : cases) {
+        link_state state;
+        testing::enter(state, "P.OBJ", object_text(false, {{c.length, 0x1000}}, {}, counting_bytes(c.length) + "LLLL"));
+        EXPECT_EQ(lines_of(link_code(state)), c.records) << c.length << " bytes";
+    }
+}
+
+TEST(write_code, patches_references_in_operand_order_and_in_later_segments) {
+    link_state state;
+    state.language = common::language::english;
+    // MAIN: MOVE.L OUT,IN with both external, then in a second segment MOVE.L TABLE+4,D0.
+    testing::enter(state, "MAIN.OBJ",
+                   object_text(true, {{10, 0}, {6, 0x5000}},
+                               {symbol_line("IN", 0, 2), symbol_line("OUT", 0, 2), symbol_line("TABLE", 0, 2)},
+                               "KKKK\r\nOUT\r\nKKKK\r\nIN\r\n23F900000000"
+                               "00000000LLLL"
+                               "KKKK\r\nTABLE+4\r\n203900000000LLLL"),
+                   0x2000);
+    testing::enter(state, "IO.OBJ",
+                   object_text(false, {{2, 0x3000}},
+                               {symbol_line("IN", 0xE00003, 4), symbol_line("OUT", 0xE00001, 4),
+                                symbol_line("TABLE", 0x3000, 4)},
+                               "4E75LLLL"));
+    EXPECT_EQ(lines_of(link_code(state)),
+              (std::vector<std::string>{"S20E00200023F900E0000100E00003F1", "S2060030004E7506",
+                                        "S20A00500020390000300418", std::string(end_record)}));
+    EXPECT_EQ(state.errors, 0);
+}
+
+TEST(write_code, writes_the_file_when_an_expression_fails) {
+    link_state state;
+    state.language = common::language::english;
+    testing::enter(state, "P.OBJ",
+                   object_text(false, {{6, 0x1000}}, {symbol_line("X", 0, 2)},
+                               "KKKK\r\nX+UNKNOWN+2\r\n4EB900000000LLLL"));
+    testing::enter(state, "Q.OBJ", object_text(false, {{2, 0x2000}}, {symbol_line("X", 0x2000, 4)}, "4E75LLLL"));
+    const auto lines = lines_of(link_code(state));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 22), "S20A0010004EB900002002");  // 2000 + 0 + 2
+    EXPECT_EQ(state.errors, 1);
+    EXPECT_EQ(state.reports, std::vector<std::string>{"Cannot evaluate the expression 'X+UNKNOWN+2'"});
+}
+
+TEST(read_code, refuses_code_that_does_not_match_its_header) {
+    const struct {
+        const char* what;
+        std::string code;
+    } bad[] = {
+        {"shorter than its length", "4E71LLLL"},
+        {"longer than its length", "4E714E714E71LLLL"},
+        {"no segment marker", "4E714E71"},
+        {"not hexadecimal", "4E7X4E71LLLL"},
+        {"a record without expression", "KKKK"},
+        {"a record with no placeholder", "KKKK\r\nX\r\n4E714E71LLLL"},
+    };
+    for (const auto& b : bad) {
+        link_state state;
+        testing::enter(state, "BAD.OBJ", object_text(false, {{4, 0x1000}}, {}, b.code));
+        ASSERT_EQ(place_segments(state), link_fault::none);
+        ASSERT_EQ(load_symbols(state), link_fault::none);
+        EXPECT_EQ(read_code(state), link_fault::bad_format) << b.what;
+        EXPECT_EQ(state.fault_file, "BAD.OBJ");
+    }
+}
+
+// srec_info accepts the file and srec_cat reads back exactly the bytes placed.
+TEST(write_code, output_is_read_back_by_srecord) {
+    if (std::system("command -v srec_cat >/dev/null 2>&1 && command -v srec_info >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "srecord is not installed";
+    link_state state;
+    testing::enter(state, "A.OBJ", object_text(false, {{40, 0x1000}, {32, 0x20000}}, {},
+                                               counting_bytes(40) + "LLLL" + counting_bytes(32, 100) + "LLLL"));
+    testing::enter(state, "B.OBJ", object_text(true, {{6, 0}}, {}, "4E714E714E75LLLL"));
+    const std::string s28 = link_code(state);
+
+    const testing::scratch_directory dir;
+    dir.write("OUT.S28", s28);
+    const std::string file = (dir.path() / "OUT.S28").string();
+    const std::string binary = (dir.path() / "OUT.BIN").string();
+    ASSERT_EQ(std::system(("srec_info " + file + " >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system(("srec_cat " + file + " -o " + binary + " -binary 2>/dev/null").c_str()), 0);
+
+    // The binary image starts at address 0 and ends with the last byte placed: B's, which
+    // had no position and went after the last origin known when it was entered.
+    const std::string bytes = dir.read("OUT.BIN");
+    ASSERT_EQ(bytes.size(), 0x20020u + 6u);
+    EXPECT_EQ(bytes.substr(0x20020), std::string("\x4E\x71\x4E\x71\x4E\x75", 6));
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(static_cast<std::uint8_t>(bytes[0x1000 + i]), i) << i;
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(static_cast<std::uint8_t>(bytes[0x20000 + i]), 100 + i) << i;
+}
+
+}  // namespace
+}  // namespace linker
