@@ -27,6 +27,12 @@ void line_dialogue::banner(common::language lang) {
 void line_dialogue::label(int, int, std::string_view text) {
     out_ << text;
     out_.flush();
+    prompt_open_ = true;
+}
+
+void line_dialogue::end_prompt() {
+    if (prompt_open_) out_ << '\n';
+    prompt_open_ = false;
 }
 
 platform::key_code line_dialogue::read_key() {
@@ -47,11 +53,13 @@ platform::key_code line_dialogue::read_key() {
 }
 
 void line_dialogue::field_done(int, int, std::string_view text) {
+    prompt_open_ = false;
     out_ << text << '\n';
     out_.flush();
 }
 
 void line_dialogue::message(message_colour, std::string_view text) {
+    end_prompt();
     out_ << text << '\n';
     out_.flush();
 }

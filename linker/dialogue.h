@@ -54,7 +54,7 @@ class line_dialogue final : public dialogue {
 public:
     line_dialogue(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
     void banner(common::language lang) override;
-    void farewell(common::language) override {}
+    void farewell(common::language) override { end_prompt(); }
     void label(int column, int row, std::string_view text) override;
     platform::key_code read_key() override;
     void field(int, int, std::string_view) override {}
@@ -64,11 +64,15 @@ public:
     void error_beeps() override {}
 
 private:
+    // Ends the line of a prompt that got no answer line.
+    void end_prompt();
+
     std::istream& in_;
     std::ostream& out_;
     std::string line_;        // the answer line being typed
     std::size_t next_ = 0;    // its next character
     bool line_open_ = false;  // a line was read and its Enter not given yet
+    bool prompt_open_ = false;  // a label was written and its answer not yet
 };
 
 }  // namespace linker

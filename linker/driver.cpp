@@ -124,7 +124,10 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
             abandoned = true;
             return false;
         }
-        if (answer.text.empty()) return true;
+        if (answer.text.empty()) {
+            ui.field_done(answer_column, file_row, "");
+            return true;
+        }
 
         std::string name = std::move(answer.text);
         common::add_default_extension(name, ".OBJ", max_file_name + 1);

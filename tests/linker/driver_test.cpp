@@ -39,6 +39,13 @@ run_result run(const testing::scratch_directory& dir, const std::string& answers
     return {code, out.str()};
 }
 
+// The CP437 characters of n cells from column x of row y.
+std::string cells(const platform::screen& s, int x, int y, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += static_cast<char>(platform::cell_at(s, x + i, y).character);
+    return text;
+}
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(basten_lines, links_a_relocatable_module_with_an_absolute_one) {
@@ -101,11 +108,11 @@ struct ending_case {
 };
 
 const ending_case endings[] = {
-    {"escape in a name", "MA\x1bIN\n", exit_code::abandoned, "File name  1 : ", false},
-    {"escape in a position", "MAIN\n10\x1b\n", exit_code::abandoned, "Position : ", false},
-    {"escape in the map name", "IO\n\n\n\x1b\n", exit_code::abandoned, "Map file         : ", false},
-    {"no object file", "\n", exit_code::abandoned, "File name  1 : ", false},
-    {"input ends at once", "", exit_code::abandoned, "File name  1 : ", false},
+    {"escape in a name", "MA\x1bIN\n", exit_code::abandoned, "File name  1 : \n", false},
+    {"escape in a position", "MAIN\n10\x1b\n", exit_code::abandoned, "Position : \n", false},
+    {"escape in the map name", "IO\n\n\n\x1b\n", exit_code::abandoned, "Map file         : \n", false},
+    {"no object file", "\n", exit_code::abandoned, "File name  1 : \n", false},
+    {"input ends at once", "", exit_code::abandoned, "File name  1 : \n", false},
     {"overlapping segments", "IO\nIO2\n\nOUT\n\n", exit_code::errors,
      "Error: program segments overlapping\n", true},
     {"unresolved external", "MAIN\n\n\nP\n\n", exit_code::errors,
@@ -177,14 +184,14 @@ TEST(basten_screen, shows_the_fields_where_they_belong) {
     state.language = common::language::english;
     EXPECT_EQ(run_basten(ui, state), exit_code::linked);
     const platform::screen& s = con.display();
-    EXPECT_EQ(platform::row_text(s, 2).substr(18, 43).find("68000 LINKER  (MOTOROLA S28 FORMAT)"), 4u);
-    EXPECT_EQ(platform::row_text(s, 7).substr(1, 31), "File name  2 : " + std::string(16, ' '));
-    EXPECT_EQ(platform::row_text(s, 8).substr(11, 11), "Position : ");
-    EXPECT_EQ(platform::row_text(s, 10).substr(1, 33), "Destination file :       IO.S28  ");
-    EXPECT_EQ(platform::row_text(s, 11).substr(1, 33), "Map file         :       IO.MAP  ");
-    EXPECT_EQ(platform::row_text(s, 13).substr(0, 32), "Object file 'IO.OBJ' is repeated");
+    EXPECT_EQ(cells(s, 19, 2, 43), "    68000 LINKER  (MOTOROLA S28 FORMAT)    ");
+    EXPECT_EQ(cells(s, 2, 7, 31), "File name  2 : " + std::string(16, ' '));
+    EXPECT_EQ(cells(s, 12, 8, 11), "Position : ");
+    EXPECT_EQ(cells(s, 2, 10, 33), "Destination file :      IO.S28   ");
+    EXPECT_EQ(cells(s, 2, 11, 33), "Map file         :      IO.MAP   ");
+    EXPECT_EQ(cells(s, 1, 13, 32), "Object file 'IO.OBJ' is repeated");
     EXPECT_EQ(platform::cell_at(s, 1, 13).attribute, 0x0F);  // white
-    EXPECT_EQ(platform::row_text(s, 14).substr(0, 20), "Number of errors = 0");
+    EXPECT_EQ(cells(s, 1, 14, 20), "Number of errors = 0");
     // Three beeps with the "repeated" message.
     EXPECT_EQ(con.tones().size(), 3u);
     EXPECT_EQ(ui.transcript().back(), "Number of errors = 0");
