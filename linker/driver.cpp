@@ -35,7 +35,32 @@ constexpr int label_column = 2;
 // Object files bigger than this are no object files of ours.
 constexpr std::size_t object_file_limit = 64u << 20;
 
-bool is_hex_digit(std::uint8_t c) { return std::isxdigit(c) != 0; }
+// The editing of every field: Enter ends, ESC abandons, Backspace removes the
+// last character, `take` turns a typed character into the one stored (or '\0'
+// for a refused key, which beeps, as extended keys do).
+template <typename Take>
+typed_text read_field(dialogue& ui, int column, int row, Take take) {
+    typed_text typed;
+    ui.field(column, row, typed.text);
+    for (;;) {
+        const key_code k = ui.read_key();
+        if (k == key::enter) return typed;
+        if (k == key::esc || k == end_of_input) {
+            typed.end = k == key::esc ? entry_end::escape : entry_end::input_ended;
+            return typed;
+        }
+        if (k == key::backspace) {
+            if (!typed.text.empty()) typed.text.pop_back();
+        } else if (const char c = platform::is_extended(k) ? '\0' : take(platform::key_character(k), typed.text.size());
+                   c != '\0') {
+            typed.text += c;
+        } else {
+            ui.beep();
+            continue;
+        }
+        ui.field(column, row, typed.text);
+    }
+}
 
 // Shows each counted error reported since the last call, in red.
 void show_reports(dialogue& ui, link_state& state) {
@@ -210,57 +235,17 @@ exit_code link(dialogue& ui, link_state& state) {
 }  // namespace
 
 typed_text read_name(dialogue& ui, int column, int row, std::size_t capacity) {
-    typed_text typed;
-    ui.field(column, row, typed.text);
-    for (;;) {
-        const key_code k = ui.read_key();
-        if (k == key::enter) return typed;
-        if (k == key::esc) {
-            typed.end = entry_end::escape;
-            return typed;
-        }
-        if (k == end_of_input) {
-            typed.end = entry_end::input_ended;
-            return typed;
-        }
-        const std::uint8_t c = platform::key_character(k);
-        if (k == key::backspace) {
-            if (!typed.text.empty()) typed.text.pop_back();
-        } else if (c >= 0x20 && c < 0x80 && typed.text.size() < capacity) {
-            typed.text += static_cast<char>(std::toupper(c));
-        } else {
-            ui.beep();
-            continue;
-        }
-        ui.field(column, row, typed.text);
-    }
+    return read_field(ui, column, row, [capacity](std::uint8_t c, std::size_t length) {
+        const bool taken = c >= 0x20 && c < 0x80 && length < capacity;
+        return taken ? static_cast<char>(std::toupper(c)) : '\0';
+    });
 }
 
 typed_text read_position(dialogue& ui, int column, int row) {
-    typed_text typed;
-    ui.field(column, row, typed.text);
-    for (;;) {
-        const key_code k = ui.read_key();
-        if (k == key::enter) return typed;
-        if (k == key::esc) {
-            typed.end = entry_end::escape;
-            return typed;
-        }
-        if (k == end_of_input) {
-            typed.end = entry_end::input_ended;
-            return typed;
-        }
-        const std::uint8_t c = platform::key_character(k);
-        if (k == key::backspace && !typed.text.empty()) {
-            typed.text.pop_back();
-        } else if (k != key::backspace && is_hex_digit(c) && typed.text.size() < 8) {
-            typed.text += static_cast<char>(std::toupper(c));
-        } else {
-            ui.beep();
-            continue;
-        }
-        ui.field(column, row, typed.text);
-    }
+    return read_field(ui, column, row, [](std::uint8_t c, std::size_t length) {
+        const bool taken = std::isxdigit(c) != 0 && length < 8;
+        return taken ? static_cast<char>(std::toupper(c)) : '\0';
+    });
 }
 
 exit_code run_basten(dialogue& ui, link_state& state) {

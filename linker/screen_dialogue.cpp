@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "linker/messages.h"
+#include "platform/cp437.h"
 #include "platform/screen.h"
 
 namespace linker {
@@ -52,7 +53,7 @@ void draw_frame(platform::screen& s, rect r, const frame_set& f, std::uint8_t at
 
 // The text centred in the banner's 43-column field at screen row y.
 void centred(platform::screen& s, int y, std::string_view text, std::uint8_t attribute) {
-    const int width = static_cast<int>(text.size());  // bytes; the accented letters make it wider only
+    const int width = static_cast<int>(platform::utf8_to_cp437(text).size());
     const int x = box_left + 1 + (width < field_width ? (field_width - width) / 2 : 0);
     platform::set_attribute(s, attribute);
     platform::put_text_at(s, x, y, text);
