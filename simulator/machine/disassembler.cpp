@@ -37,12 +37,15 @@ struct placeholders {
 // The text being built, or nothing at all when the caller only checks.
 class line {
 public:
+    // Builds into text (emptied first), or nowhere when text is null.
     explicit line(disassembly_text* text) : text_(text) {
         if (text_ != nullptr) text_->clear();
     }
+    // One character.
     void put(char c) {
         if (text_ != nullptr) text_->append(c);
     }
+    // A piece of text.
     void put(std::string_view s) {
         if (text_ != nullptr) text_->append(s);
     }
