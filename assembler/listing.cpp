@@ -212,7 +212,7 @@ void listing::data_rows(std::string_view hex_bytes) {
 void listing::padding_row() { data_rows("00"); }
 
 void listing::error_report(std::uint32_t line, std::string_view source, std::string_view message,
-                           bool shown_as_row) {
+                           bool row_written) {
     std::string head;
     head += say(text::line, lang_);
     head += '=';
@@ -228,7 +228,7 @@ void listing::error_report(std::uint32_t line, std::string_view source, std::str
         file_line(stars);
     }
     if (screen_ != nullptr) {
-        if (!shown_as_row) {
+        if (!(row_written && options_.screen && rows_wanted())) {
             screen_->write("\r   ", ink::text);
             screen_line(head + std::string(source), ink::text);
         }

@@ -70,10 +70,10 @@ class listing {
     void data_rows(std::string_view hex_bytes);
     // The row of an alignment's padding byte.
     void padding_row();
-    // The report of an error on a line. in_listing_format: the screen has just shown
-    // the line as a row (pass 2, screen option, not errors-only), so only the text follows.
+    // The report of an error on a line. row_written: the line's row was just written,
+    // so that a screen showing rows (screen option, not errors-only) gets only the text.
     void error_report(std::uint32_t line, std::string_view source, std::string_view text,
-                      bool shown_as_row);
+                      bool row_written);
     // An error that belongs to no line (END missing): its text alone.
     void error_text(std::string_view text);
     // "\n   %s: %5d   %s: %d\n" in the file.

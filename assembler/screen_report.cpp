@@ -89,24 +89,30 @@ void screen_report::write(std::string_view text, ink colour) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '\n' && c != '\r') continue;
-        put(text.substr(start, i - start));
-        if (i > start) at_line_start_ = false;
+        plain_text(text.substr(start, i - start));
         start = i + 1;
         if (c == '\n') {
             put(terminal_ ? "\r\n" : "\n");
             at_line_start_ = true;
+            pending_return_ = false;
         } else if (terminal_) {
             put("\r");
             at_line_start_ = true;
         } else if (!at_line_start_) {
-            put("\n");
-            at_line_start_ = true;
+            pending_return_ = true;  // a line end, unless "\n" follows anyway
         }
     }
-    if (start < text.size()) {
-        put(text.substr(start));
-        at_line_start_ = false;
+    plain_text(text.substr(start));
+}
+
+void screen_report::plain_text(std::string_view s) {
+    if (s.empty()) return;
+    if (pending_return_) {
+        put("\n");
+        pending_return_ = false;
     }
+    put(s);
+    at_line_start_ = false;
 }
 
 void screen_report::progress(std::string_view text, ink colour) {
@@ -153,7 +159,11 @@ void screen_report::banner(std::string_view name_line, std::string_view title,
         flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    put("\r\n");
+    // The sweep settles on the heading colour.
+    put("\r" + indent);
+    put("║");
+    put(name_line);
+    put("║\r\n");
     framed("");
     framed(title);
     framed(author);

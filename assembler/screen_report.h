@@ -67,6 +67,7 @@ class screen_report {
 
   private:
     void put(std::string_view s);
+    void plain_text(std::string_view s);  // text without line ends
     void set_attribute(std::uint8_t attribute);
     void bell();
 
@@ -74,6 +75,7 @@ class screen_report {
     bool terminal_;
     bool quiet_;
     bool at_line_start_ = true;
+    bool pending_return_ = false;  // plain lines: a "\r" ended an unfinished line
     std::string buffer_;
 };
 

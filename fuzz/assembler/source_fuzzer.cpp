@@ -1,0 +1,32 @@
+// Any bytes as a source file through both passes, with the listing and the object file
+// kept in memory: no crash, no hang; a run without errors writes an object file that the
+// reader accepts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "assembler/listing.h"
+#include "assembler/object_reader.h"
+#include "assembler/object_writer.h"
+#include "assembler/passes.h"
+#include "assembler/screen_report.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 16384) return 0;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    assembler::screen_report screen(nullptr, false, true);
+    assembler::listing list({.file = true, .screen = true}, common::language::english, &screen);
+    list.open(nullptr);
+    assembler::object_writer object;
+    assembler::assembly run(common::language::english);
+    std::vector<std::string_view> lines = assembler::source_lines(text);
+    assembler::pass_outputs out{.list = list, .object = object};
+    std::uint32_t errors = run.run(lines, out);
+    if (errors == 0) {
+        assembler::object_module module;
+        if (assembler::read_object_file(object.text(), module) != assembler::object_status::ok) std::abort();
+    }
+    return 0;
+}

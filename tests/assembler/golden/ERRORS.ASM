@@ -1,0 +1,11 @@
+* A student's first try, with mistakes
+	RELATIVE
+START	MOVE.L	D0, D1
+	MOVE.B	A0,D0
+	ADDQ	#9,D0
+	FROB	D1
+LOOP	BRA.S	NEXT
+NEXT	NOP
+LOOP	NOP
+	ORG	$2000
+	DC.B	'OPEN

@@ -1,0 +1,16 @@
+* Main module of the road: prints a table through an external routine
+	RELATIVE
+	GLOBAL	START,TABLE
+	EXTERN	PUTW,NEWLINE
+LENGTH	EQU	4
+START	LEA	TABLE,A0
+	MOVEQ	#LENGTH-1,D7
+SHOW	MOVE.W	(A0)+,D0
+	JSR	PUTW
+	DBRA	D7,SHOW
+	JSR	NEWLINE
+	MOVE.L	#0,PUTW+4	; a zero before the placeholder
+	MOVE.L	PUTW,NEWLINE
+	RTS
+TABLE	DC.W	1,1,2,3
+	END
