@@ -4,20 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/assembler/example_module.h"
+
 #include <string>
 #include <vector>
 
 namespace assembler {
 namespace {
 
-// The relocatable one-segment module of the format's description, CR LF line ends.
-constexpr std::string_view example_module =
-    "1\r\n1\r\n12\r\n0\r\n"
-    "LOOP            00000002 1\r\n"
-    "OUT             00000000 2\r\n"
-    "START           00000000 5\r\n"
-    ";\r\n"
-    "7000KKKK\r\nOUT\r\n4EB90000000060F84E75LLLL";
+using testing_data::example_module;
 
 std::vector<std::uint8_t> bytes_of(std::string_view hex) {
     std::vector<std::uint8_t> out;

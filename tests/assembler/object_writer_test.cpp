@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/assembler/example_module.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -49,12 +51,7 @@ TEST(ObjectWriter, WritesTheExampleModuleExactly) {
     writer.end_segment();
 
     EXPECT_EQ(writer.text(),
-              "1\r\n1\r\n12\r\n0\r\n"
-              "LOOP            00000002 1\r\n"
-              "OUT             00000000 2\r\n"
-              "START           00000000 5\r\n"
-              ";\r\n"
-              "7000KKKK\r\nOUT\r\n4EB90000000060F84E75LLLL");
+              testing_data::example_module);
 }
 
 TEST(ObjectWriter, LeavesOutGlobalsNeverDefinedAndWritesAnEmptyTable) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/assembler/example_module.h"
+
 #include <string>
 #include <vector>
 
@@ -62,12 +64,7 @@ TEST(Passes, TheExampleModuleComesOutByteForByte) {
         "\tEND\n");
     EXPECT_EQ(a.errors, 0u) << a.screen;
     EXPECT_EQ(a.object,
-              "1\r\n1\r\n12\r\n0\r\n"
-              "LOOP            00000002 1\r\n"
-              "OUT             00000000 2\r\n"
-              "START           00000000 5\r\n"
-              ";\r\n"
-              "7000KKKK\r\nOUT\r\n4EB90000000060F84E75LLLL");
+              testing_data::example_module);
 }
 
 // One source, the code stream it gives (without the marker) and its error count.
