@@ -9,6 +9,7 @@
 //   reset_processing()          a reset request (the RESET questions)
 //   bus_error_processing()      the long frame of a bus error (vector 2)
 //   address_error_processing()  the long frame of an address error (vector 3)
+//   wait_in_stop()              the stopped state of STOP: wait for a request that gets through
 //   trap_vector()               the vector address of a trap status, 0 when it has none
 //   is_bus_error_status()       1, 13, 18, 43, 74, 75: statuses that become bus errors
 #pragma once
@@ -49,6 +50,12 @@ status_code bus_error_processing(machine_state& machine, host& front);
 
 // The long frame of an address error; 13 when it cannot be written.
 status_code address_error_processing(machine_state& machine, host& front);
+
+// The stopped state: waits for a request of level 7, a reset or a level above the
+// mask. An interrupt is taken at once (its handler's PC fetched); a reset is left
+// pending for the next step. When the host gives up, the machine stays stopped
+// (run_state::stopped) and 0 is returned; the next step resumes the wait.
+status_code wait_in_stop(machine_state& machine, host& front);
 
 // The vector address of a trap-class status, 0 when the status has no vector.
 std::uint32_t trap_vector(status_code outcome);

@@ -55,7 +55,9 @@ struct machine_state {
     machine_flags flags;                     // exception processing, pending, state...
     request_list requests;                   // pending interrupt and reset requests
     std::uint32_t immediate_cell = 0;        // the last immediate operand fetched
+    std::uint32_t instruction_address = 0;   // where the current instruction began (error frames)
     run_state state = run_state::running;    // running, stopped or halted
+    bool vector_taken = false;               // exception processing left the PC at a vector
     unsigned refused_level = 0;              // last request shown as disabled during STOP
 
     machine_state() = default;

@@ -1,0 +1,225 @@
+#include "simulator/machine/effective_address.h"
+
+#include "simulator/machine/decoder.h"
+
+namespace machine {
+namespace st = common::status;
+
+namespace {
+
+// Address register r for the indirect modes: A7 is SSP while S is set.
+std::uint32_t& address_register(machine_state& m, unsigned r) {
+    return m.registers.address_register(static_cast<int>(r));
+}
+
+// Program or data space for the modes that follow the program-space flag.
+std::uint8_t space_code(const machine_state& m) {
+    const bool s = m.registers.supervisor();
+    if (m.flags.program_space != 0) return s ? fc_supervisor_program : fc_user_program;
+    return s ? fc_supervisor_data : fc_user_data;
+}
+
+std::uint8_t data_code(const machine_state& m) {
+    return m.registers.supervisor() ? fc_supervisor_data : fc_user_data;
+}
+
+std::uint8_t program_code(const machine_state& m) {
+    return m.registers.supervisor() ? fc_supervisor_program : fc_user_program;
+}
+
+// A brief extension word: index register (bit 15 A/D, bits 14-12, bit 11 long),
+// displacement in bits 7-0. Bits 10-8 are ignored.
+std::uint32_t brief_extension(machine_state& m, std::uint16_t ext) {
+    const unsigned r = bits(ext, 14, 12);
+    const std::uint32_t index = bits(ext, 15, 15) != 0 ? address_register(m, r)
+                                                       : m.registers.data_register(static_cast<int>(r));
+    const std::uint32_t scaled = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
+    return scaled + sign_extend_byte(ext);
+}
+
+}  // namespace
+
+status_code fetch_word(machine_state& m, std::uint16_t& word) {
+    return m.memory.read_word(m.registers.working_pc, word);
+}
+
+status_code fetch_immediate(machine_state& m, unsigned size, std::uint32_t& value) {
+    if (size == 4) return m.memory.read_long(m.registers.working_pc, value);
+    std::uint16_t word = 0;
+    const status_code s = fetch_word(m, word);
+    if (s != st::ok) return s;
+    value = size == 1 ? (word & 0xFFu) : word;
+    return st::ok;
+}
+
+status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_modes excluded,
+                        operand& out) {
+    const unsigned mode = (field >> 3) & 7;
+    const unsigned reg = field & 7;
+    const int number = ea_mode_number(mode, reg);
+    if (number == 0) return st::illegal_register_mode7;
+    if (excluded.contains(number)) return st::mode_not_allowed;
+    // A byte through A7 keeps the stack word-aligned.
+    const std::uint32_t step = (size == 1 && reg == 7) ? 2 : (size == 0 ? 2 : size);
+    out.reg = nullptr;
+    switch (mode) {
+    case 0:
+        out.reg = &m.registers.data_register(static_cast<int>(reg));
+        return st::ok;
+    case 1:
+        out.reg = &address_register(m, reg);
+        return st::ok;
+    case 2:
+        m.registers.function_code = space_code(m);
+        out.address = address_register(m, reg);
+        return st::ok;
+    case 3: {
+        std::uint32_t& an = address_register(m, reg);
+        out.address = an;
+        an += step;
+        m.registers.function_code = data_code(m);
+        return st::ok;
+    }
+    case 4: {
+        std::uint32_t& an = address_register(m, reg);
+        an -= step;
+        out.address = an;
+        m.registers.function_code = data_code(m);
+        return st::ok;
+    }
+    case 5: {
+        m.registers.function_code = space_code(m);
+        std::uint16_t ext = 0;
+        const status_code s = fetch_word(m, ext);
+        if (s != st::ok) return s;
+        out.address = address_register(m, reg) + sign_extend_word(ext);
+        return st::ok;
+    }
+    case 6: {
+        m.registers.function_code = space_code(m);
+        std::uint16_t ext = 0;
+        const status_code s = fetch_word(m, ext);
+        if (s != st::ok) return s;
+        out.address = address_register(m, reg) + brief_extension(m, ext);
+        return st::ok;
+    }
+    default:
+        break;
+    }
+    switch (reg) {
+    case 0: {
+        m.registers.function_code = space_code(m);
+        std::uint16_t ext = 0;
+        const status_code s = fetch_word(m, ext);
+        if (s != st::ok) return s;
+        out.address = sign_extend_word(ext);
+        return st::ok;
+    }
+    case 1:
+        m.registers.function_code = space_code(m);
+        return m.memory.read_long(m.registers.working_pc, out.address);
+    case 2: {
+        m.registers.function_code = program_code(m);
+        const std::uint32_t base = m.registers.working_pc;
+        std::uint16_t ext = 0;
+        const status_code s = fetch_word(m, ext);
+        if (s != st::ok) return s;
+        out.address = base + sign_extend_word(ext);
+        return st::ok;
+    }
+    case 3: {
+        m.registers.function_code = program_code(m);
+        const std::uint32_t base = m.registers.working_pc;
+        std::uint16_t ext = 0;
+        const status_code s = fetch_word(m, ext);
+        if (s != st::ok) return s;
+        out.address = base + brief_extension(m, ext);
+        return st::ok;
+    }
+    default: {  // 4: immediate, held in the immediate cell
+        std::uint32_t value = 0;
+        const status_code s = fetch_immediate(m, size == 0 ? 2 : size, value);
+        if (s != st::ok) return s;
+        m.immediate_cell = value;
+        out.reg = &m.immediate_cell;
+        return st::ok;
+    }
+    }
+}
+
+status_code read_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t& value) {
+    if (op.in_register()) {
+        value = *op.reg & size_mask(size);
+        return st::ok;
+    }
+    std::uint32_t address = op.address;
+    switch (size) {
+    case 1: {
+        std::uint8_t b = 0;
+        const status_code s = m.memory.read_byte(address, b);
+        value = b;
+        return s;
+    }
+    case 2: {
+        std::uint16_t w = 0;
+        const status_code s = m.memory.read_word(address, w);
+        value = w;
+        return s;
+    }
+    case 4:
+        return m.memory.read_long(address, value);
+    default:
+        return st::illegal_instruction_size;
+    }
+}
+
+status_code write_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t value) {
+    if (op.in_register()) {
+        if (size != 1 && size != 2 && size != 4) return st::illegal_instruction_size;
+        *op.reg = merge(*op.reg, value, size);
+        return st::ok;
+    }
+    std::uint32_t address = op.address;
+    switch (size) {
+    case 1:
+        return m.memory.write_byte(address, static_cast<std::uint8_t>(value));
+    case 2:
+        return m.memory.write_word(address, static_cast<std::uint16_t>(value));
+    case 4:
+        return m.memory.write_long(address, value);
+    default:
+        return st::illegal_instruction_size;
+    }
+}
+
+status_code move_operand(machine_state& m, const operand& source, const operand& destination,
+                         unsigned size, std::uint32_t& value) {
+    const status_code s = read_operand(m, source, size, value);
+    if (s != st::ok) return s;
+    return write_operand(m, destination, size, value);
+}
+
+status_code push_long(machine_state& m, std::uint32_t value) {
+    std::uint32_t& sp = stack_pointer(m);
+    sp -= 4;
+    std::uint32_t address = sp;
+    return m.memory.write_long(address, value);
+}
+
+status_code pop_long(machine_state& m, std::uint32_t& sp, std::uint32_t& value) {
+    std::uint32_t address = sp;
+    const status_code s = m.memory.read_long(address, value);
+    if (s != st::ok) return s;
+    sp += 4;
+    return st::ok;
+}
+
+status_code pop_word(machine_state& m, std::uint32_t& sp, std::uint16_t& value) {
+    std::uint32_t address = sp;
+    const status_code s = m.memory.read_word(address, value);
+    if (s != st::ok) return s;
+    sp += 2;
+    return st::ok;
+}
+
+}  // namespace machine

@@ -1,0 +1,96 @@
+// Effective addresses and operand transfer: every execution routine gets its
+// operands here and never computes a location itself.
+//
+//   operand                a register slot (or the immediate cell), or a memory address
+//   size_mask(), msb()     the mask and the sign bit of a size of 1, 2 or 4 bytes
+//   sign_extend_byte/word  8 and 16 bits to 32
+//   merge()                a value into the low bytes of a register
+//   evaluate_ea()          decode a 6-bit mode/register field: extension words,
+//                          post-increment, pre-decrement, function code
+//   read_operand()         the operand's value at a size
+//   write_operand()        store a value at a size (a register keeps its upper bits)
+//   move_operand()         read one operand, store it into another
+//   fetch_word()           the extension word at the working PC
+//   fetch_immediate()      immediate data of a size (byte: the low byte of one word)
+//   stack_pointer()        A7 as the S bit selects it
+//   push_long(), pop_long(), pop_word()   the active stack
+#pragma once
+
+#include <cstdint>
+
+#include "common/status.h"
+#include "simulator/machine/machine_state.h"
+#include "simulator/machine/patterns.h"
+
+namespace machine {
+
+using common::status_code;
+
+// Where an operand lives: a register slot (also the immediate cell), or memory.
+struct operand {
+    std::uint32_t* reg = nullptr;  // Dn, An or the immediate cell; nullptr for memory
+    std::uint32_t address = 0;     // the memory address when reg is nullptr
+
+    // True for Dn, An and immediate operands.
+    bool in_register() const { return reg != nullptr; }
+};
+
+// FF, FFFF or FFFFFFFF for a size of 1, 2 or 4 bytes.
+constexpr std::uint32_t size_mask(unsigned size) {
+    return size == 1 ? 0xFFu : size == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
+// The sign bit of a size: bit 7, 15 or 31.
+constexpr std::uint32_t msb(unsigned size) { return size == 1 ? 0x80u : size == 2 ? 0x8000u : 0x80000000u; }
+
+// 8 bits sign-extended to 32.
+constexpr std::uint32_t sign_extend_byte(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v & 0xFF)));
+}
+
+// 16 bits sign-extended to 32.
+constexpr std::uint32_t sign_extend_word(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(v & 0xFFFF)));
+}
+
+// The register value with its low size bytes replaced by value.
+constexpr std::uint32_t merge(std::uint32_t reg, std::uint32_t value, unsigned size) {
+    const std::uint32_t mask = size_mask(size);
+    return (reg & ~mask) | (value & mask);
+}
+
+// Decodes the mode (bits 5-3) and register (bits 2-0) of field: 3 for mode 7 with a
+// register above 4, 6 for an excluded mode, or the status of an extension word read.
+status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_modes excluded,
+                        operand& out);
+
+// The operand's value at the size (a register's low bytes, or memory).
+status_code read_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t& value);
+
+// Stores the value at the size: a register keeps its upper bits, memory gets size bytes.
+status_code write_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t value);
+
+// Reads the source and stores it into the destination; value is the moved value.
+status_code move_operand(machine_state& m, const operand& source, const operand& destination,
+                         unsigned size, std::uint32_t& value);
+
+// The word at the working PC, which advances by 2.
+status_code fetch_word(machine_state& m, std::uint16_t& word);
+
+// Immediate data at the working PC: one word for a byte (its low byte) or a word,
+// two words for a long.
+status_code fetch_immediate(machine_state& m, unsigned size, std::uint32_t& value);
+
+// A7: SSP while S is set, USP otherwise.
+inline std::uint32_t& stack_pointer(machine_state& m) { return m.registers.address_register(7); }
+
+// A7 -= 4, then the long at A7.
+status_code push_long(machine_state& m, std::uint32_t value);
+
+// The long at sp, sp += 4.
+status_code pop_long(machine_state& m, std::uint32_t& sp, std::uint32_t& value);
+
+// The word at sp, sp += 2.
+status_code pop_word(machine_state& m, std::uint32_t& sp, std::uint16_t& value);
+
+}  // namespace machine
