@@ -25,11 +25,19 @@ namespace platform {
 namespace {
 
 // How long a lone ESC waits for the rest of a sequence.
-constexpr int escape_wait_ms = 30;
+constexpr int escape_wait_ms = 50;
 // The shortest time between two showings of the screen during a run.
 constexpr std::uint64_t flush_interval_ms = 16;
 // At most this many bells in one second.
 constexpr int bells_per_second = 3;
+
+// Asked of a terminal too small for the screen; "%s" is its size.
+constexpr common::catalog_row too_small_text = {{
+    "El terminal fa %s; feu-lo com a mínim de 80 x 25.",
+    "El terminal mide %s; agrándelo al menos a 80 x 25.",
+    "The terminal is %s; please make it at least 80 x 25.",
+    "Le terminal fait %s ; agrandissez-le à au moins 80 x 25.",
+}};
 
 // The PC's colour numbers in curses' order.
 constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
@@ -109,8 +117,8 @@ bool terminal_console::check_size() {
 void terminal_console::draw_too_small() {
     clearok(curscr, TRUE);
     erase();
-    const std::string text = "The terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                             "; please make it at least 80 x 25.";
+    std::string text(too_small_text.text[static_cast<std::size_t>(language_)]);
+    text.replace(text.find("%s"), 2, std::to_string(COLS) + " x " + std::to_string(LINES));
     mvaddnstr(0, 0, text.c_str(), COLS);
     curs_set(0);
     refresh();

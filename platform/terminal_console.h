@@ -5,6 +5,7 @@
 //     open             take the terminal (false when stdin/stdout is no terminal)
 //     close            give the terminal back (also done by the destructor and
 //                      by the fatal-signal handler)
+//     set_language     the language of the console's own message
 //
 // The 80 x 25 screen is drawn at the top left of a larger terminal; a smaller
 // one shows a message asking for a bigger window until it is enlarged.
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "common/catalog.h"
 #include "platform/console.h"
 #include "platform/terminal_keys.h"
 
@@ -36,6 +38,8 @@ public:
     void close();
     // True between open and close.
     bool is_open() const { return open_; }
+    // The language of the "enlarge the terminal" message (English until set).
+    void set_language(common::language lang) { language_ = lang; }
 
     key_code get_key() override;
     std::optional<key_code> poll_key() override;
@@ -59,6 +63,7 @@ private:
     // Sends the cells that changed since the last showing, then the cursor.
     void draw_cells();
 
+    common::language language_ = common::language::english;
     bool open_ = false;
     bool quiet_ = false;
     bool fits_ = true;

@@ -261,6 +261,7 @@ void show_status(console_context& ctx, common::status_code code, std::string_vie
     platform::clear_window(s);
     platform::restore_rect(s, under);
     platform::restore_window_state(s, state);
+    cursor_hide(ctx);
 }
 
 // --- tones and cursor -------------------------------------------------------------

@@ -137,6 +137,7 @@ TEST(show_status, a_code_shows_its_catalog_row_and_everything_comes_back) {
         EXPECT_EQ(s.attribute, 0x1E);
         EXPECT_EQ(platform::where_x(s), 3);
         EXPECT_EQ(platform::where_y(s), 4);
+        EXPECT_FALSE(s.cursor_visible);
     }
 }
 
