@@ -247,6 +247,11 @@ key_code terminal_console::get_key() {
 
 std::optional<key_code> terminal_console::poll_key() {
     if (!open_) return std::nullopt;
+    // The run loop polls between instructions: look at the terminal at most
+    // once a millisecond or so, not once per instruction.
+    const std::uint64_t now = clock_ms();
+    if (!decoder_.has_pending() && now == last_poll_ms_) return std::nullopt;
+    last_poll_ms_ = now;
     std::optional<key_code> k = read_key(0);
     if (!fits_) return std::nullopt;
     return k;

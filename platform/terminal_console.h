@@ -72,7 +72,8 @@ private:
     std::uint64_t last_flush_ms_ = 0;
     std::uint64_t flushed_changes_ = ~std::uint64_t{0};
     std::uint64_t last_bell_ms_ = 0;
-    std::uint64_t pending_since_ms_ = 0;   // when the bytes of an unfinished sequence came
+    std::uint64_t pending_since_ms_ = 0;
+    std::uint64_t last_poll_ms_ = 0;       // when poll_key last looked at the terminal   // when the bytes of an unfinished sequence came
     int bells_in_window_ = 0;
     key_decoder decoder_{};
     std::array<cell, screen_cells> shown_{};   // what the terminal shows

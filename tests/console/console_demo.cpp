@@ -18,6 +18,22 @@ std::string hex4(platform::key_code k) {
     return text;
 }
 
+// What a run loop does: draw after every step, show the screen now and then,
+// poll the keyboard between steps.
+void run_until_key(platform::terminal_console& con) {
+    platform::screen& s = con.display();
+    platform::set_window(s, platform::rect{19, 6, 61, 14});
+    platform::set_attribute(s, 0x1A);
+    for (unsigned long step = 0;; ++step) {
+        platform::put_text_at(s, 2, 7, "Running, step " + std::to_string(step));
+        con.maybe_flush();
+        if (const auto k = con.poll_key()) {
+            platform::put_text_at(s, 2, 7, "Stopped by " + hex4(*k) + "                  ");
+            return;
+        }
+    }
+}
+
 int run(platform::terminal_console& con) {
     ui::console_context ctx{con, common::language::english};
     platform::screen& s = con.display();
@@ -26,7 +42,7 @@ int run(platform::terminal_console& con) {
     ui::draw_frame(ctx, 19, 6, 61, 14, ui::single_frame, "CONSOLE DEMO");
     platform::set_attribute(s, 0x17);
     platform::put_text_at(s, 2, 2, "Keys show their codes here.");
-    platform::put_text_at(s, 2, 3, "S: status box   Q: quit");
+    platform::put_text_at(s, 2, 3, "S: status box  R: run  Q: quit");
     platform::put_text_at(s, 2, 4, "Adreça ÀÉ ░▒▓ █");
 
     ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
@@ -44,6 +60,7 @@ int run(platform::terminal_console& con) {
         ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
         const int c = platform::key_character(k) & 0xDF;
         if (c == 'S') ui::show_status(ctx, common::status::file_cannot_be_opened, "");
+        if (c == 'R') run_until_key(con);
         if (c == 'Q') {
             const int answer = ui::ask_key(ctx, "Quit (Y/N)?", ui::yes_no_rows, ui::yes_no_table);
             if (ui::is_yes(ctx, answer)) return 0;

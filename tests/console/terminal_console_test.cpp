@@ -82,6 +82,14 @@ TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
         EXPECT_TRUE(wait_for(p.shown)) << p.keys << "\n" << screen();
     }
 
+    // A run loop: drawing all the time, polling between steps.
+    for (const auto& p : {std::pair{"Escape", "Stopped by 011B"}, std::pair{"F10", "Stopped by 4400"}}) {
+        keys("r");
+        EXPECT_TRUE(wait_for("Running, step")) << screen();
+        keys(p.first);
+        EXPECT_TRUE(wait_for(p.second)) << screen();
+    }
+
     tmux("resize-window -t t -x 70 -y 20");
     EXPECT_TRUE(wait_for("please make it at least 80 x 25")) << screen();
     tmux("resize-window -t t -x 100 -y 30");
