@@ -50,6 +50,7 @@ struct placement_entry {
     std::int32_t assembled_origin = 0;   // header origin of a relocatable module, else 0
     std::int32_t hint = no_hint;         // last position known when the module was entered
     bool relocatable = false;            // segment 1 of a module assembled RELATIVE
+    bool positioned = false;             // a relocatable module's position was typed
     std::int32_t length = 0;             // bytes, from the header
     std::int32_t last = 0;               // last address, once placed
 };

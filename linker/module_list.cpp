@@ -28,6 +28,7 @@ void add_module(link_state& state, object_file file, const assembler::object_hea
         entry.assembled_origin = first.origin;
         entry.hint = state.hint;
         if (position) {
+            entry.positioned = true;
             entry.origin = *position;
             state.hint = *position;
         }

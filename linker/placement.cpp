@@ -58,7 +58,7 @@ link_fault place_segments(link_state& state) {
     }
     for (const placement_entry& e : state.input) {
         if (!e.relocatable) continue;
-        if (e.origin != no_position) {
+        if (e.positioned) {  // FFFFFFFF typed is a position too, not "none"
             if (!insert_segment(state.placed, e)) return link_fault::overlapping;
         } else {
             place_in_first_gap(state.placed, e);

@@ -4,8 +4,9 @@
 # the time of the link (best of three runs).
 #   bench/basten/run.sh BIN_DIR
 set -euo pipefail
-bin=${1:?usage: run.sh BIN_DIR}
+bin=$(cd "${1:?usage: run.sh BIN_DIR}" && pwd)
 basten=$bin/basten
+export IDIOMA=2
 [ -x "$basten" ] || { echo "basten: $basten not built, benchmark skipped"; exit 0; }
 
 modules=50

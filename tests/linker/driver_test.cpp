@@ -107,6 +107,8 @@ struct ending_case {
     bool outputs_empty;    // the S28 and map files exist but stay empty
 };
 
+void PrintTo(const ending_case& c, std::ostream* os) { *os << c.name; }
+
 const ending_case endings[] = {
     {"escape in a name", "MA\x1bIN\n", exit_code::abandoned, "File name  1 : \n", false},
     {"escape in a position", "MAIN\n10\x1b\n", exit_code::abandoned, "Position : \n", false},

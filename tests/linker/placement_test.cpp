@@ -41,6 +41,8 @@ struct placement_case {
     std::vector<placed_spec> placed;  // in placement order, when no fault
 };
 
+void PrintTo(const placement_case& c, std::ostream* os) { *os << c.name; }
+
 const placement_case cases[] = {
     {"absolute modules sort by origin",
      {{false, {{0x100, 0x2000}}, {}}, {false, {{0x100, 0x1000}}, {}}},
@@ -90,6 +92,9 @@ const placement_case cases[] = {
      link_fault::outside_memory, {}},
     {"a position beyond 24 bits",
      {{true, {{0x10, 0}}, static_cast<std::int32_t>(0x80000000u)}},
+     link_fault::outside_memory, {}},
+    {"a position of FFFFFFFF is no missing position",
+     {{true, {{0x10, 0}}, -1}},
      link_fault::outside_memory, {}},
     {"a segment ending at FFFFFF fits",
      {{false, {{0x10, 0xFFFFF0}}, {}}},
