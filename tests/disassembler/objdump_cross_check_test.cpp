@@ -52,9 +52,11 @@ constexpr std::uint16_t nop = 0x4E71;
 // words they stay within what the 68000 knows (objdump would read scale factors).
 //   A: small positive values, byte immediates without a high byte.
 //   B: negative displacements, address-register indexes, long indexes, runs in masks.
-constexpr std::array<std::array<std::uint16_t, extension_count>, 2> extension_sets = {{
+//   C: a long data-register index, a mask whose run starts past D0, a zero displacement.
+constexpr std::array<std::array<std::uint16_t, extension_count>, 3> extension_sets = {{
     {0x0012, 0x0034, 0x0056, 0x0078},
     {0x9870, 0xF8FE, 0x8001, 0x7080},
+    {0x3804, 0x0001, 0x8000, 0x00FF},
 }};
 
 constexpr std::uint32_t our_address = 0x1000;  // where our side places each instruction
@@ -403,6 +405,13 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("disassembler-cross-check-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    struct remove_at_end {
+        std::filesystem::path dir;
+        ~remove_at_end() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } cleanup{dir};
     std::filesystem::path binary = dir / "words.bin";
     std::filesystem::path listing = dir / "words.lst";
     {
@@ -423,7 +432,6 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
     }
     ASSERT_TRUE(run_objdump(binary, listing)) << "objdump failed";
     std::vector<std::string> theirs = read_listing(listing, slots);
-    std::filesystem::remove_all(dir);
 
     memory_fixture m;
     std::map<std::string, std::vector<std::string>> differences;  // by row, a few examples each
