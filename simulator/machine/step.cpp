@@ -66,7 +66,8 @@ unsigned count_disassembly_reads(std::uint16_t word) {
     case model::III:
         return opmode_field(word) >= 4 ? 1 : 0;
     case model::IV: {
-        const bool movea = bits(word, 8, 6) == 1;
+        // MOVEA by its row: a MOVE.B with destination mode 001 is no MOVEA.
+        const bool movea = row->routine == operation::movea_l || row->routine == operation::movea_w;
         if (!ea_reads(field, row->size, movea ? row->excluded : excluded::none, words)) return words;
         const unsigned destination = (bits(word, 8, 6) << 3) | bits(word, 11, 9);
         ea_reads(destination, row->size, movea ? excluded::none : row->excluded, words);
