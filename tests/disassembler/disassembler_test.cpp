@@ -9,6 +9,7 @@
 
 #include "simulator/machine/memory.h"
 #include "simulator/machine/registers.h"
+#include "simulator/machine/step.h"
 
 namespace machine {
 namespace {
@@ -267,6 +268,23 @@ TEST_F(disassembler_fixture, relative_forms_follow_the_instruction_address) {
         disassembly_text text;
         EXPECT_EQ(disassemble(registers, memory, c.words[0], text), st::ok);
         EXPECT_EQ(text.view(), c.text);
+    }
+}
+
+// The step decides from a table whether the extension words of an instruction
+// can be read; the table must count exactly the words the disassembler reads.
+TEST_F(disassembler_fixture, reads_as_many_extension_words_as_the_step_expects) {
+    int differences = 0;
+    for (std::uint32_t w = 0; w < 65536 && differences < 10; ++w) {
+        const auto word = static_cast<std::uint16_t>(w);
+        place(ram_first, {word, 0x0012, 0x0034, 0x0056, 0x0078});
+        check_instruction(registers, memory, word);
+        const std::uint32_t read = (registers.working_pc - ram_first - 2) / 2;
+        if (read != disassembly_reads(word)) {
+            ++differences;
+            ADD_FAILURE() << std::hex << word << ": the disassembler reads " << read << " words, the step expects "
+                          << disassembly_reads(word);
+        }
     }
 }
 
