@@ -40,7 +40,7 @@ bool file_exists(std::string_view dos_name);
 
 enum class file_mode {
     read,          // an existing file, resolved ignoring case
-    write,         // created or emptied, under the name as given
+    write,         // an existing file (resolved ignoring case) emptied, else created as given
     append,        // an existing file (resolved ignoring case), else created as given
     read_write,    // an existing file, resolved ignoring case, read and written
 };
@@ -100,8 +100,8 @@ bool mask_matches(std::string_view mask, std::string_view name);
 
 // The regular, non-hidden files of the mask's directory (the current one when
 // the mask has none) whose names match the mask's last component, sorted by
-// name ignoring case; an empty mask lists everything. Nothing when the
-// directory cannot be read.
+// name ignoring case; an empty mask, or one naming a directory, lists
+// everything there. Nothing when the directory cannot be read.
 std::optional<std::vector<std::string>> list_directory(std::string_view mask);
 
 // The current directory, or an empty text when it cannot be found.

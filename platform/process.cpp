@@ -1,6 +1,7 @@
 // The command interpreter, the print command, the break keys.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -17,9 +18,9 @@ std::string environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// Runs the program with the arguments and waits for it; the break keys reach
-// the child as usual but not us meanwhile. -1 when it cannot be started.
-int run_and_wait(const std::vector<std::string>& words) {
+}  // namespace
+
+int run_program(const std::vector<std::string>& words) {
     if (words.empty()) return -1;
     std::vector<char*> argv;
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
@@ -31,6 +32,10 @@ int run_and_wait(const std::vector<std::string>& words) {
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
 
+    // A close-on-exec pipe tells a program that could not be started from
+    // one that ran and failed.
+    int report[2] = {-1, -1};
+    const bool reporting = ::pipe2(report, O_CLOEXEC) == 0;
     const pid_t child = ::fork();
     if (child == 0) {
         struct sigaction normal {};
@@ -39,7 +44,22 @@ int run_and_wait(const std::vector<std::string>& words) {
         ::sigaction(SIGINT, &normal, nullptr);
         ::sigaction(SIGQUIT, &normal, nullptr);
         ::execvp(argv[0], argv.data());
+        if (reporting) {
+            const char failed = 1;
+            [[maybe_unused]] const ssize_t written = ::write(report[1], &failed, 1);
+        }
         ::_exit(127);
+    }
+    bool started = child > 0;
+    if (reporting) {
+        ::close(report[1]);
+        char failed = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(report[0], &failed, 1);
+        } while (got < 0 && errno == EINTR);
+        if (got == 1) started = false;
+        ::close(report[0]);
     }
     int result = -1;
     if (child > 0) {
@@ -48,17 +68,14 @@ int run_and_wait(const std::vector<std::string>& words) {
         do {
             done = ::waitpid(child, &status, 0);
         } while (done < 0 && errno == EINTR);
-        if (done == child) {
-            if (WIFEXITED(status)) result = WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
-            else result = 128 + WTERMSIG(status);
+        if (done == child && started) {
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
     }
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
     return result;
 }
-
-}  // namespace
 
 std::string command_interpreter() {
     for (const char* name : {"COMSPEC", "SHELL"}) {
@@ -70,7 +87,7 @@ std::string command_interpreter() {
 
 int run_command_interpreter(console& con) {
     con.suspend();
-    const int result = run_and_wait({command_interpreter()});
+    const int result = run_program({command_interpreter()});
     con.resume();
     return result;
 }
@@ -91,7 +108,7 @@ std::vector<std::string> print_command() {
 int print_file(std::string_view file_name) {
     std::vector<std::string> words = print_command();
     words.emplace_back(file_name);
-    return run_and_wait(words);
+    return run_program(words);
 }
 
 void ignore_break_keys() {

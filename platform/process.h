@@ -2,6 +2,7 @@
 // the print command, the break keys, and whether the standard streams are
 // terminals.
 //
+//   run_program              run a program with its arguments and wait for it
 //   command_interpreter      COMSPEC, else SHELL, else /bin/sh
 //   run_command_interpreter  run it with the terminal given back meanwhile
 //   print_command            M68K_PRINT split into words, else "lpr"
@@ -17,6 +18,13 @@
 #include "platform/console.h"
 
 namespace platform {
+
+// Runs the program (found along PATH when the name has no '/') with the
+// arguments, no shell between, and waits for it; Ctrl-C and Ctrl-\ reach the
+// child but not us meanwhile. Returns its exit status (128 + the signal when
+// a signal ended it), or -1 when it could not be started. The console is
+// left as it is: suspend it first for a program that uses the terminal.
+int run_program(const std::vector<std::string>& words);
 
 // The command interpreter to start: COMSPEC when set and not empty, else
 // SHELL, else /bin/sh.

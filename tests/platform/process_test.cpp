@@ -1,6 +1,7 @@
 // The command interpreter and the print command.
 #include "platform/process.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,18 @@ TEST(command_interpreter, runs_with_the_console_suspended) {
     EXPECT_EQ(run_command_interpreter(con), -1);
     EXPECT_EQ(con.suspends(), 2);
     EXPECT_EQ(con.resumes(), 2);
+}
+
+TEST(run_program, exit_status_signal_or_not_started) {
+    struct row { std::vector<std::string> words; int result; };
+    const row rows[] = {
+        {{"true"}, 0},
+        {{"sh", "-c", "exit 127"}, 127},          // ran and failed: not "could not start"
+        {{"sh", "-c", "kill -TERM $$"}, 128 + SIGTERM},
+        {{"/no/such/program"}, -1},
+        {{}, -1},
+    };
+    for (const row& r : rows) EXPECT_EQ(run_program(r.words), r.result) << testing::PrintToString(r.words);
 }
 
 TEST(print_command, setting_split_into_words_or_lpr) {
