@@ -1,6 +1,7 @@
 // Random memory and operation words for the disassembler: it must not crash,
 // hang, read outside the store, overrun its text or move the working PC past
 // the longest instruction; checking without text must agree with disassembling.
+// A page of the disassembly window is listed over the same memory as well.
 //
 // Input: byte 0 picks where the block lies (low memory, or against the top of
 // the 24-bit space so that extension words run off its end) and the S bit;
@@ -10,9 +11,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/headless_console.h"
 #include "simulator/machine/disassembler.h"
+#include "simulator/machine/machine_state.h"
 #include "simulator/machine/memory.h"
 #include "simulator/machine/registers.h"
+#include "simulator/ui/disassembly_window.h"
 
 namespace {
 
@@ -44,8 +48,9 @@ void try_word(machine::register_file& registers, machine::memory_map& memory, st
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
-    machine::register_file registers;
-    machine::memory_map memory{registers};
+    machine::machine_state machine;
+    machine::register_file& registers = machine.registers;
+    machine::memory_map& memory = machine.memory;
     const std::size_t length = size - 1 > 512 ? 512 : size - 1;
     const std::uint32_t base = (data[0] & 1) != 0 ? machine::highest_address + 1 - static_cast<std::uint32_t>(length)
                                                   : 0x1000 + (data[0] & 0x0E);
@@ -73,5 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const common::status_code s = machine::disassemble(registers, memory, word_text, text);
     check(text.length <= machine::disassembly_text::capacity);
     check(s != st::wrong_number || registers.working_pc == base + 2);
+
+    // A page of the window from a point in the block; the working PC comes back.
+    platform::headless_console console;
+    ui::console_context ctx{console, common::language::english};
+    ui::disassembly_page page;
+    std::uint32_t address = base + (data[0] >> 3) * 2;
+    registers.working_pc = 0x123456;
+    const int listed = ui::list_disassembly_page(ctx, machine, page, address);
+    check(listed == 0 || listed == -1);
+    check(registers.working_pc == 0x123456 && !memory.monitor_access());
+    check(address > page.first && address - page.first <= ui::page_lines * longest_instruction);
     return 0;
 }
