@@ -91,6 +91,20 @@ void hex_text::append_byte(std::uint8_t byte) {
 
 // ---------------------------------------------------------------- blocks
 
+void memory_map::forget_cached_blocks() {
+    read_cache_ = write_cache_ = nullptr;
+    block_hints_.fill(nullptr);
+}
+
+const memory_block* memory_map::lookup(std::uint32_t address) {
+    if (address > highest_address) return nullptr;
+    const memory_block*& hint = block_hints_[address >> hint_shift];
+    if (hint != nullptr && hint->contains(address)) return hint;
+    const memory_block* found = find_block(address);
+    if (found != nullptr) hint = found;
+    return found;
+}
+
 void memory_map::clear() {
     store_.fill(0);
     blocks_.clear();
@@ -219,13 +233,13 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
     if ((address & 1) != 0 && count > 1) return st::odd_address;
     const memory_block* block = read_cache_;
     if (block == nullptr || count == 0) {
-        block = find_block(address);
+        block = lookup(address);
         if (block == nullptr) return st::no_such_position;
         read_cache_ = block;
     }
     for (std::uint16_t k = 0; k < count; ++k) {
         if (!block->contains(address)) {
-            block = find_block(address);
+            block = lookup(address);
             if (block == nullptr) return st::no_such_position;
             read_cache_ = block;
         }
@@ -255,7 +269,7 @@ status_code memory_map::begin_write(std::uint32_t address, std::uint16_t count) 
     // A write looks at the block before the alignment. The start address is always
     // checked, so the answer never depends on which block a previous write touched.
     if (write_cache_ == nullptr || count == 0 || !write_cache_->contains(address)) {
-        const memory_block* block = find_block(address);
+        const memory_block* block = lookup(address);
         if (block == nullptr) return st::no_such_position;
         write_cache_ = block;
     }
@@ -270,7 +284,7 @@ status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte
     const memory_block* block = write_cache_;
     for (std::uint16_t k = 0; k < count; ++k) {
         if (!block->contains(address)) {
-            block = find_block(address);
+            block = lookup(address);
             if (block == nullptr) return st::no_such_position;
             write_cache_ = block;
         }
@@ -319,14 +333,19 @@ status_code memory_map::write_memory(std::uint32_t& address, std::string_view te
     return write_loop(address, padded_hex{text, digits - text.size()}, count);
 }
 
-// The common case of the processor's accesses: an even address inside the block
-// of the previous access, no ports, nothing the rules refuse. These do what the
-// full loop would do and hand out the bytes; nullptr sends the access the long way.
+// The common case of the processor's accesses: an even address inside one block,
+// no ports, nothing the rules refuse. These do what the full loop would do (the
+// block looked up again when the address has left the cached one) and hand out
+// the bytes; nullptr sends the access the long way, which gives every refusal.
 const std::uint8_t* memory_map::read_in_cached_block(std::uint32_t& address, std::uint32_t size) {
+    if (ports_ != nullptr || (address & 1) != 0) return nullptr;
     const memory_block* block = read_cache_;
-    if (block == nullptr || ports_ != nullptr || (address & 1) != 0 || !block->contains(address) ||
-        block->last_address - address < size - 1)
-        return nullptr;
+    if (block == nullptr || !block->contains(address)) {
+        block = lookup(address);
+        if (block == nullptr) return nullptr;
+        read_cache_ = block;
+    }
+    if (block->last_address - address < size - 1) return nullptr;
     if (block->supervisor_only() && access_.monitor == 0 && !registers_->supervisor()) return nullptr;
     const std::uint16_t index = block->index_of(address);
     if (index + size > next_free_) return nullptr;
@@ -337,10 +356,14 @@ const std::uint8_t* memory_map::read_in_cached_block(std::uint32_t& address, std
 }
 
 std::uint8_t* memory_map::write_in_cached_block(std::uint32_t& address, std::uint32_t size) {
+    if (ports_ != nullptr || (address & 1) != 0) return nullptr;
     const memory_block* block = write_cache_;
-    if (block == nullptr || ports_ != nullptr || (address & 1) != 0 || !block->contains(address) ||
-        block->last_address - address < size - 1)
-        return nullptr;
+    if (block == nullptr || !block->contains(address)) {
+        block = lookup(address);
+        if (block == nullptr) return nullptr;
+        write_cache_ = block;
+    }
+    if (block->last_address - address < size - 1) return nullptr;
     if (access_.monitor == 0 && (block->read_only() || (block->supervisor_only() && !registers_->supervisor())))
         return nullptr;
     const std::uint16_t index = block->index_of(address);

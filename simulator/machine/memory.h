@@ -246,8 +246,13 @@ private:
     port_hooks* ports_ = nullptr;
     const memory_block* read_cache_ = nullptr;   // block of the previous read
     const memory_block* write_cache_ = nullptr;  // block of the previous write
+    // The block last found in each 4 KB page of the space: a hint checked before
+    // use, so that code, data and stack in different blocks each stay one look away.
+    static constexpr unsigned hint_shift = 12;
+    std::array<const memory_block*, (highest_address >> hint_shift) + 1> block_hints_{};
 
-    void forget_cached_blocks() { read_cache_ = write_cache_ = nullptr; }
+    void forget_cached_blocks();
+    const memory_block* lookup(std::uint32_t address);
     status_code begin_write(std::uint32_t address, std::uint16_t count);
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
