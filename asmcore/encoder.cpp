@@ -917,11 +917,14 @@ instruction_result assemble_instruction(const mnemonic_row& row, size_code suffi
         emitter e(context, r.code);
         r.status = assemble_operands(row, size.size, line, operand_position, e, sized);
     }
+    const bool known_size = context.pass == 2 && context.sized >= 0;
     if (r.status == error::ok) {
         r.advance = r.code.length();
-        return r;
+        if (!known_size || r.advance == static_cast<std::uint32_t>(context.sized)) return r;
+        r.status = error::cannot_resolve_label;
     }
     r.advance = row.fixed_length != 0 ? row.fixed_length : (sized ? r.code.length() : 0);
+    if (known_size) r.advance = static_cast<std::uint32_t>(context.sized);
     r.code = machine_code{};
     return r;
 }

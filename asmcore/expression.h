@@ -62,6 +62,11 @@ struct assembly_context {
     bool relative_module = false;          // RELATIVE mode: forward names are relative
     std::uint32_t location = 0;            // location counter at the start of the line
     std::uint32_t line = 0;                // source line number (see label_info::line)
+    // Pass 2: the bytes pass 1 moved the location counter by on this line, -1 when the
+    // driver does not keep them. With it, a line that fails in pass 2 moves by the same
+    // amount, and one whose length changed (a name defined further down turned out to be of
+    // another type) is refused with 30 instead of shifting every later label.
+    std::int32_t sized = -1;
 };
 
 // Value types of the assembler variant.

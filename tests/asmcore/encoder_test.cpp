@@ -273,6 +273,33 @@ TEST(encoder_passes, pass_one_sizes_lines_as_pass_two_does) {
     }
 }
 
+// In a relative module a name defined further down counts as relative in pass 1; an EQU
+// makes it absolute, and the address grows from a displacement word to a long word.
+TEST(encoder_passes, a_length_changed_between_the_passes_is_refused_when_pass_one_is_known) {
+    symbols pass1;
+    symbols pass2;
+    pass2.add("PORT", 0xFF0001, label_kind::local_absolute);
+    const assembly_context first{.labels = &pass1, .pass = 1, .relative_module = true, .location = 0x10};
+    const instruction_result a = assemble(" MOVE.B PORT,D0", first);
+    EXPECT_EQ(a.advance, 4u);
+
+    assembly_context second{.labels = &pass2, .pass = 2, .relative_module = true, .location = 0x10};
+    EXPECT_EQ(assemble(" MOVE.B PORT,D0", second).advance, 6u);  // pass 1 not known here
+    second.sized = static_cast<std::int32_t>(a.advance);
+    const instruction_result b = assemble(" MOVE.B PORT,D0", second);
+    EXPECT_EQ(b.status, error::cannot_resolve_label);
+    EXPECT_EQ(b.advance, 4u);
+    EXPECT_EQ(b.code.word_count, 0);
+    // A line failing only in pass 2 keeps the length pass 1 gave it.
+    second.sized = 6;
+    const instruction_result c = assemble(" MOVE.B #PORT,D0", second);
+    EXPECT_EQ(c.status, error::incorrect_value);
+    EXPECT_EQ(c.advance, 6u);
+    const instruction_result d = assemble(" MOVE.B UNKNOWN(A0,D0),D0", second);
+    EXPECT_EQ(d.status, error::undefined_label);
+    EXPECT_EQ(d.advance, 6u);
+}
+
 TEST_F(encoder, encode_ea_and_immediate_ea_place_extension_words) {
     machine_code code;
     const operand displaced{.mode = operand_mode::displacement, .value = -2, .base = 3};
