@@ -20,6 +20,7 @@ constexpr std::string_view conditions[16] = {"T",  "F",  "HI", "LS", "CC", "CS",
 constexpr std::string_view bit_operations[4] = {"TST", "CHG", "CLR", "SET"};
 constexpr std::string_view size_suffixes[5] = {"", ".B", ".W", "", ".L"};
 
+// The low byte or word as a signed number, in 32 bits.
 constexpr unsigned sign_extend_8(unsigned value) { return static_cast<unsigned>(static_cast<std::int8_t>(value & 0xFF)); }
 constexpr unsigned sign_extend_16(unsigned value) { return static_cast<unsigned>(static_cast<std::int16_t>(value & 0xFFFF)); }
 // The operand size of a size code in bytes (1, 2, 4; 0 none).

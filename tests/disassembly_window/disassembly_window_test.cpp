@@ -209,6 +209,16 @@ TEST_F(window_fixture, dialog_asks_again_after_an_empty_answer_and_ends_on_esc) 
     EXPECT_EQ(line(0), "");  // nothing listed
 }
 
+TEST_F(window_fixture, dialog_speaks_the_language_of_the_run) {
+    ctx.language = common::language::french;
+    recording_host host(console.display());
+    console.type_text("1000\r");
+    console.push_keys({key::alt_s, key::esc});
+    EXPECT_EQ(disassembly_dialog(ctx, machine, host), st::ok);
+    EXPECT_NE(host.captured.find(" DÉSASSEMBLAGE DE LA MÉMOIRE "), std::string::npos);
+    EXPECT_NE(host.captured.find("Alt-S: Préserver l'écran actuel   Alt-V: Visualiser l'écran\n"), std::string::npos);
+}
+
 TEST(disassembly_texts, have_four_languages) {
     for (const common::catalog_row& r : disassembly_texts())
         for (std::string_view t : r.text) EXPECT_FALSE(t.empty());
