@@ -362,6 +362,11 @@ void assembly::set_origin(std::string_view field, pass_outputs& out) {
         return;
     }
     auto origin = static_cast<std::uint32_t>(value.value);
+    if (origin & 1) {
+        // A segment must start even: the object file counts its code in words.
+        if (pass_ == 2) pending_ = error::incorrect_value;
+        return;
+    }
     if (location_ == 0) {
         if (pass_ == 1) segments_.back().origin = origin;
     } else if (pass_ == 1) {

@@ -50,8 +50,11 @@ std::string ask(std::string_view prompt, ordila_io& io) {
     int c = 0;
     while ((c = std::fgetc(io.input)) != EOF && c != '\n') answer += static_cast<char>(c);
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
-    if (io.echo_answers) io.screen.write(answer, ink::text);
-    io.screen.write("\n", ink::text);
+    // A terminal has echoed the answer and its line end already.
+    if (io.echo_answers) {
+        io.screen.write(answer, ink::text);
+        io.screen.write("\n", ink::text);
+    }
     return answer;
 }
 

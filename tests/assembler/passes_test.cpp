@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"ORG after code in a relative module gives 27", " RELATIVE\n NOP\n ORG $100\n END\n",
                     "", 1},
         stream_case{"ORG of a relative value gives 8", " RELATIVE\nX NOP\n ORG X\n END\n", "", 1},
+        stream_case{"an odd ORG gives 28", " ORG $1001\n DC.B 1\n END\n", "", 1},
         stream_case{"a DS count defined further down gives 30", " DS.B N\nN EQU 4\n END\n", "", 1},
         stream_case{"a negative DS count gives 28", " DS.B -1\n END\n", "", 1},
         stream_case{"EQU without a label gives 6", " EQU 5\n END\n", "", 1},
