@@ -144,6 +144,7 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
         std::snprintf(prompt, sizeof prompt, "%s %2d : ", std::string(text(lang, text_id::file_name)).c_str(),
                       number);
         ui.label(label_column, file_row, prompt);
+        ui.field(answer_column, position_row, "");  // the last module's position goes
         typed_text answer = read_name(ui, answer_column, file_row, max_file_name);
         if (answer.end == entry_end::escape || (answer.text.empty() && state.files.empty())) {
             abandoned = true;

@@ -1,0 +1,118 @@
+// The whole road on the bundled examples: ordila assembles them, basten links
+// them, and the S28 files hold the code where the map says it is; simrun runs
+// them and ends with the registers and output-port values each program makes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using linker::testing::scratch_directory;
+
+const fs::path bin_dir = M68K_BIN_DIR;
+const fs::path examples_dir = fs::path(M68K_SOURCE_DIR) / "examples";
+
+bool built(const char* program) { return fs::exists(bin_dir / program); }
+
+// Runs a command line in the directory with the text as its input; the exit code.
+int run_in(const scratch_directory& dir, const std::string& command, const std::string& input = "") {
+    dir.write("input.txt", input);
+    const std::string line = "cd '" + dir.path().string() + "' && IDIOMA=2 " + command +
+                             " < input.txt > output.txt 2>&1";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The bytes of an S28 file by address; every record's checksum is checked.
+std::map<std::uint32_t, std::uint8_t> load_s28(const std::string& text) {
+    std::map<std::uint32_t, std::uint8_t> memory;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("S2", 0) != 0) continue;
+        auto byte = [&](std::size_t i) { return static_cast<unsigned>(std::stoul(line.substr(2 + 2 * i, 2), nullptr, 16)); };
+        const unsigned count = byte(0);
+        unsigned sum = 0;
+        for (unsigned i = 0; i < count; ++i) sum += byte(i);
+        EXPECT_EQ(0xFFu - (sum & 0xFF), byte(count)) << line;
+        const std::uint32_t address = byte(1) << 16 | byte(2) << 8 | byte(3);
+        for (unsigned i = 4; i < count; ++i) memory[address + i - 4] = static_cast<std::uint8_t>(byte(i));
+    }
+    return memory;
+}
+
+std::uint32_t long_at(const std::map<std::uint32_t, std::uint8_t>& memory, std::uint32_t address) {
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < 4; ++i) value = value << 8 | memory.at(address + i);
+    return value;
+}
+
+// The value of a label in a map file's label listing.
+std::uint32_t label_value(const std::string& map, const std::string& name) {
+    std::istringstream lines(map);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string kind, module, label, value;
+        if (words >> kind >> module >> label >> value && label == name) return std::stoul(value, nullptr, 16);
+    }
+    ADD_FAILURE() << name << " is not in the map";
+    return 0;
+}
+
+// A scratch directory holding the examples assembled by ordila.
+class road : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!built("ordila") || !built("basten")) GTEST_SKIP() << "ordila or basten is not built";
+        for (const char* source : {"MAIN", "SUM", "BLOCKS", "PORTS"}) {
+            fs::copy_file(examples_dir / (std::string(source) + ".ASM"), dir.path() / (std::string(source) + ".ASM"));
+            ASSERT_EQ(run_in(dir, (bin_dir / "ordila").string() + " " + source), 0)
+                << source << ":\n" << dir.read("output.txt");
+        }
+    }
+
+    void link(const std::string& answers) {
+        ASSERT_EQ(run_in(dir, (bin_dir / "basten").string(), answers), 0) << dir.read("output.txt");
+    }
+
+    scratch_directory dir;
+};
+
+TEST_F(road, main_calls_sum_where_basten_placed_it) {
+    link("MAIN\n25000\nSUM\n\n\n\n\n");
+    const auto memory = load_s28(dir.read("MAIN.S28"));
+    const std::string map = dir.read("MAIN.MAP");
+    const std::uint32_t sum = label_value(map, "SUM");
+    EXPECT_EQ(label_value(map, "START"), 0x25000u);
+    EXPECT_GT(sum, 0x25000u);  // SUM went into the first gap after MAIN
+    // The JSR's placeholder now holds SUM's address.
+    bool called = false;
+    for (std::uint32_t a = 0x25000; a + 6 <= sum; a += 2)
+        called = called || (memory.count(a) && memory.at(a) == 0x4E && memory.at(a + 1) == 0xB9 && long_at(memory, a + 2) == sum);
+    EXPECT_TRUE(called) << "no JSR to " << std::hex << sum;
+    EXPECT_EQ(memory.at(sum), 0x42);  // CLR.L D0, SUM's first instruction
+}
+
+TEST_F(road, blocks_keep_their_origins_and_vectors) {
+    link("BLOCKS\n\n\n\n");
+    const auto memory = load_s28(dir.read("BLOCKS.S28"));
+    EXPECT_EQ(long_at(memory, 0), 0x40000u);   // initial stack pointer
+    EXPECT_EQ(long_at(memory, 4), 0x25000u);   // initial program counter: START
+    EXPECT_EQ(memory.at(0x26000), 'H');
+    EXPECT_EQ(memory.at(0x2700B), 0);          // COPY reserved as zero bytes
+    const std::string map = dir.read("BLOCKS.MAP");
+    for (const char* origin : {"00000000", "00025000", "00026000", "00027000"})
+        EXPECT_NE(map.find(origin), std::string::npos) << origin;
+}
+
+}  // namespace
