@@ -120,6 +120,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     symbols_.clear();
     segments_.assign(1, segment_bounds{});
     flags_.assign(lines.size() + 2, 0);
+    sizes_.assign(lines.size() + 2, 0);
     errors_ = 0;
 
     out.list.pass_heading(say(text::first_pass, lang_));
@@ -265,8 +266,15 @@ void assembly::assemble_line(std::string_view text, pass_outputs& out) {
         run_directive(*row, scanned, text, out);
         return;
     }
+    // Pass 2 moves by what pass 1 found, so a line that fails keeps later labels in place.
+    asmcore::assembly_context ctx = context();
+    if (pass_ == 2 && line_ < sizes_.size()) ctx.sized = static_cast<std::int32_t>(sizes_[line_]);
     asmcore::instruction_result r =
-        asmcore::assemble_instruction(*row, scanned.size, text, scanned.operand_position, context());
+        asmcore::assemble_instruction(*row, scanned.size, text, scanned.operand_position, ctx);
+    if (pass_ == 1) {
+        if (sizes_.size() <= line_) sizes_.resize(line_ + 1, 0);
+        sizes_[line_] = r.advance;
+    }
     if (listing) {
         bool ok = r.status == error::ok;
         if (ok) out.object.write_instruction(r.code);

@@ -87,6 +87,7 @@ class assembly {
     symbol_table symbols_;
     std::vector<segment_bounds> segments_;
     std::vector<std::uint8_t> flags_;  // by line number
+    std::vector<std::uint32_t> sizes_; // by line number: what pass 1 moved an instruction by
     listing* list_ = nullptr;
     int pass_ = 1;
     std::uint32_t location_ = 0;
