@@ -96,9 +96,9 @@ void enter_supervisor(machine_state& m) {
 
 // A short frame with the working PC and the SR as it is, then the vector address.
 status_code take_short_exception(machine_state& m, std::uint32_t vector) {
+    const auto sr = static_cast<std::uint16_t>(m.registers.slot[reg_sr]);
     {
         frame_writer frame(m);
-        const auto sr = static_cast<std::uint16_t>(m.registers.slot[reg_sr]);
         if (frame.short_frame(m.registers.working_pc, sr) != st::ok) return st::stack_overflow;
     }
     m.registers.working_pc = vector;
@@ -117,9 +117,9 @@ status_code error_processing(machine_state& m, host& h, std::uint32_t vector, co
                                                         (in_group_0_or_1 ? 0x08 : 0) |
                                                         (m.registers.function_code & 7));
     m.registers.working_pc = m.instruction_address;
+    const auto sr = static_cast<std::uint16_t>(m.registers.slot[reg_sr]);
     {
         frame_writer frame(m);
-        const auto sr = static_cast<std::uint16_t>(m.registers.slot[reg_sr]);
         if (frame.short_frame(m.registers.working_pc, sr) != st::ok ||
             frame.push_word(m.registers.instruction_register) != st::ok ||
             frame.push_long(access.address) != st::ok || frame.push_word(access_word) != st::ok)
