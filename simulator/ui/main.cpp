@@ -1,0 +1,39 @@
+// voskar, the 68000 execution simulator.
+//
+// The command line is read before the terminal is taken over, so that the
+// usage screen lands on the plain terminal; exit code 0 after a normal end
+// or -h, 1 after a bad command line.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/language.h"
+#include "platform/terminal_console.h"
+#include "simulator/ui/startup.h"
+#include "simulator/ui/voskar_state.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const ui::command_line line = ui::parse_command_line(arguments);
+    if (line.result != ui::command_line_result::run) {
+        const std::string usage = ui::usage_text(ui::usage_language(line));
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        std::fflush(stdout);
+        return line.result == ui::command_line_result::help ? 0 : 1;
+    }
+
+    const std::optional<std::string> idioma = common::idioma_from_environment();
+    platform::terminal_console console;
+    if (!console.open()) {
+        const common::language lang = common::voskar_language(line.language_option, idioma);
+        std::fprintf(stderr, "%s\n", std::string(ui::startup_text(ui::startup_row::needs_terminal, lang)).c_str());
+        return 1;
+    }
+    ui::voskar_state state(console);
+    ui::start_up(state, line, idioma);
+    // The main screen and its menu loop come here.
+    ui::end_session(state);
+    console.close();
+    return 0;
+}

@@ -1,0 +1,48 @@
+// The one state object of voskar: main creates it, every dialog and action
+// gets it by reference. It owns the machine (register file, memory map,
+// machine flags, requests), the simulation options and the front-end
+// switches, and refers to the console that all drawing and keys go through.
+//
+//   simulation_options   the five switches of the EXECUTION Options dialog
+//   voskar_state         console context, machine, options, screen switches
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "simulator/ui/console.h"
+#include "simulator/machine/machine_state.h"
+
+namespace ui {
+
+// A switch of the simulation options: on is the letter 'S', off is 0.
+inline constexpr std::uint8_t switch_on = 'S';
+inline constexpr std::uint8_t switch_off = 0;
+
+// The run switches, at their start-up defaults. The exception processing
+// switch is the machine's own flag (machine.flags.exception_processing).
+struct simulation_options {
+    std::uint8_t subroutine_stepping = switch_on;         // stop inside subroutines too
+    std::uint8_t exception_routine_stepping = switch_on;  // stop inside exception routines too
+    std::uint8_t screen_refresh = switch_on;              // redraw after each instruction of a run
+    std::uint8_t trace = switch_off;                      // write the trace file
+};
+
+// The window 9 choice: the register slot whose stack is shown, 0 for the ports window.
+inline constexpr std::uint8_t lower_window_ports = 0;
+
+struct voskar_state {
+    // A fresh simulator on the console: no blocks, every register 0, options at their defaults.
+    explicit voskar_state(platform::console& console) : context{console, common::language::catalan} {}
+    voskar_state(const voskar_state&) = delete;
+    voskar_state& operator=(const voskar_state&) = delete;
+
+    console_context context;                         // console and language (settled at start-up)
+    machine::machine_state machine;                  // registers, memory map, flags, requests
+    simulation_options options;                      // EXECUTION Options switches
+    std::uint8_t lower_window = machine::reg_ssp;    // window 9: stack of this slot, or ports
+    bool main_screen_intact = true;                  // cleared when a memory display covers it
+    std::uint8_t start_attribute = platform::default_attribute;  // given back at the end
+};
+
+}  // namespace ui
