@@ -106,6 +106,8 @@ void open_dialog_area(voskar_state& state, s28_row title) {
 
 }  // namespace
 
+std::span<const common::catalog_row> s28_dialog_catalog() { return s28_texts; }
+
 common::status_code system_load_dialog(voskar_state& state) {
     open_dialog_area(state, s28_row::read_title);
     std::string name;

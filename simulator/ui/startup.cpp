@@ -73,7 +73,7 @@ constexpr std::array<catalog_row, 12> usage_rows{{
 constexpr std::string_view usage_end = "\n\r\n\r";
 
 // The rest of the start-up module's catalog, in startup_row order.
-constexpr std::array<catalog_row, 8> startup_rows{{
+constexpr std::array<catalog_row, 10> startup_rows{{
     {{"Error en obrir el fitxer %s !",
       "Error al abrir el fichero %s !",
       "Error on opening file %s !",
@@ -100,6 +100,14 @@ constexpr std::array<catalog_row, 8> startup_rows{{
       "Laboratorio de estructura de computadores",
       "Computer architecture laboratory",
       "Laboratoire d'architecture des ordinateurs"}},
+    {{"Bloc '%s' massa llarg !",
+      "¡ Bloque '%s' demasiado largo !",
+      "'%s' block too long !",
+      "Bloc '%s' trop long !"}},
+    {{"No es pot crear el bloc '%s'",
+      "No se puede crear el bloque '%s'",
+      "Can't create '%s' block",
+      "Impossible de créer le bloc '%s'"}},
     {{"voskar necessita un terminal d'almenys 80 x 25.",
       "voskar necesita un terminal de al menos 80 x 25.",
       "voskar needs a terminal of at least 80 x 25.",
@@ -123,17 +131,7 @@ constexpr std::array<default_block, 4> default_map{{
 
 constexpr std::string_view vector_file_name = "VECTEXC.S28";
 
-// What the map file reader says about a record that gave no block.
-constexpr std::array<catalog_row, 2> map_record_texts{{
-    {{"Bloc '%s' massa llarg !",
-      "¡ Bloque '%s' demasiado largo !",
-      "'%s' block too long !",
-      "Bloc '%s' trop long !"}},
-    {{"No es pot crear el bloc '%s'",
-      "No se puede crear el bloque '%s'",
-      "Can't create '%s' block",
-      "Impossible de créer le bloc '%s'"}},
-}};
+
 
 // The banner box: its inside is columns 19 to 61 of rows 6 to 14.
 constexpr platform::rect banner_inside{19, 6, 61, 14};
@@ -196,8 +194,10 @@ public:
     explicit startup_map_host(voskar_state& state) : state_(state) {}
 
     void report(machine::map_file_problem problem, std::string_view name, long) override {
-        const std::size_t row = problem == machine::map_file_problem::block_too_long ? 0 : 1;
-        show_literal(state_, fill_in(common::message(map_record_texts, row, state_.context.language), name));
+        show_name_message(state_, problem == machine::map_file_problem::block_too_long
+                                      ? startup_row::block_too_long
+                                      : startup_row::block_not_created,
+                          name);
     }
 
 private:
@@ -279,6 +279,10 @@ std::string usage_text(common::language lang) {
     text += usage_end;
     return text;
 }
+
+std::span<const common::catalog_row> usage_catalog() { return usage_rows; }
+
+std::span<const common::catalog_row> startup_catalog() { return startup_rows; }
 
 std::string_view startup_text(startup_row row, common::language lang) {
     return common::message(startup_rows, static_cast<std::size_t>(row), lang);

@@ -7,6 +7,7 @@
 //   parse_command_line()    the arguments after the program name
 //   usage_language()        the language of the usage screen at the parse's end
 //   usage_text()            the usage screen in a language, as printed
+//   usage_catalog(), startup_catalog()  the rows of the two catalogs
 //   startup_text()          a text of the start-up module's catalog
 //   show_banner()           the framed banner with its colour sweep, then a pause
 //   create_default_memory_map() the four default blocks
@@ -75,8 +76,14 @@ enum class startup_row : std::uint8_t {
     rights,                // banner row 5
     title,                 // banner row 8
     author,                // banner row 9
+    block_too_long,        // "'%s' block too long !" (a map file record)
+    block_not_created,     // "Can't create '%s' block" (a map file record)
     needs_terminal,        // voskar started without a terminal to take over
 };
+
+// The usage screen's rows and the start-up module's catalog, for checks.
+std::span<const common::catalog_row> usage_catalog();
+std::span<const common::catalog_row> startup_catalog();
 
 // A text of the start-up module's catalog in a language.
 std::string_view startup_text(startup_row row, common::language lang);

@@ -227,6 +227,20 @@ TEST(StartUp, SupervisorVectorBlockStillGivesTheResetValues) {
     EXPECT_EQ(s.pc(), 0x025000u);
 }
 
+TEST(StartUp, MapRecordsThatGiveNoBlockAreReported) {
+    scratch_directory dir;
+    dir.write("MAP.MEM", "001000 000FFF   RAM BACK\r\n"
+                         "002000 012000   RAM HUGE\r\n"
+                         "025000 028FFF   RAM RAM\r\n");
+    started s;
+    s.run({"-m", "MAP"}, "2");
+    EXPECT_EQ(status_messages(s.console), (std::vector<std::string>{
+                                              "Can't create 'BACK' block",
+                                              "'HUGE' block too long !",
+                                          }));
+    EXPECT_EQ(s.block_names(), std::vector<std::string>{"RAM"});
+}
+
 TEST(StartUp, MapFileWithoutBlocksGivesTheDefaultMap) {
     scratch_directory dir;
     dir.write("EMPTY.MEM", "");

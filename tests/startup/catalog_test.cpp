@@ -1,0 +1,40 @@
+// Every catalog of voskar's start-up and S28 dialogs: four texts per row, and
+// a "%s" kept by every translation of a row whose English text has one.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string_view>
+
+#include "common/status.h"
+#include "simulator/ui/s28_dialogs.h"
+#include "simulator/ui/startup.h"
+
+namespace {
+
+struct named_catalog {
+    std::string_view name;
+    std::span<const common::catalog_row> rows;
+};
+
+TEST(Catalogs, FourTextsPerRowAndTheSameFields) {
+    const named_catalog catalogs[] = {
+        {"status", common::status_catalog()},
+        {"usage", ui::usage_catalog()},
+        {"start-up", ui::startup_catalog()},
+        {"S28 dialogs", ui::s28_dialog_catalog()},
+    };
+    for (const auto& catalog : catalogs) {
+        ASSERT_FALSE(catalog.rows.empty()) << catalog.name;
+        for (std::size_t row = 0; row < catalog.rows.size(); ++row) {
+            const auto& texts = catalog.rows[row].text;
+            const bool field = texts[static_cast<std::size_t>(common::language::english)].find("%s") != std::string_view::npos;
+            for (std::size_t lang = 0; lang < common::language_count; ++lang) {
+                EXPECT_FALSE(texts[lang].empty()) << catalog.name << " row " << row << " language " << lang;
+                EXPECT_EQ(texts[lang].find("%s") != std::string_view::npos, field)
+                    << catalog.name << " row " << row << " language " << lang;
+            }
+        }
+    }
+}
+
+}  // namespace
