@@ -116,12 +116,4 @@ std::uint32_t evaluate_reference(link_state& state, std::string_view expression,
     return static_cast<std::uint32_t>(result.value);
 }
 
-std::string decorated_name(const label_key& key) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", key.module);
-    std::string text;
-    if (key.scope != ' ') text += key.scope;
-    return text + digits + key.name;
-}
-
 }  // namespace linker

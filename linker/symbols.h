@@ -6,7 +6,6 @@
 //   resolve_externals()    each reference to an external label against the globals
 //   find_global()          a global by plain name (hashed, never a walk of the table)
 //   evaluate_reference()   an external-reference expression, in its module
-//   decorated_name()       "G%02d%s", "L%02d%s" or "%02d%s" for a key
 #pragma once
 
 #include <cstdint>
@@ -37,8 +36,5 @@ std::optional<std::uint32_t> find_global(const label_table& labels, std::string_
 // failure is reported as "Cannot evaluate the expression '%s'" and counted;
 // the value computed despite it (unknown names as 0) is returned all the same.
 std::uint32_t evaluate_reference(link_state& state, std::string_view expression, int module);
-
-// The decorated text of a key, as the map file and the ordering know it.
-std::string decorated_name(const label_key& key);
 
 }  // namespace linker

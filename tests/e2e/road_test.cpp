@@ -81,15 +81,19 @@ protected:
         }
     }
 
-    void link(const std::string& answers) {
+    // Links with basten; srecord's srec_info, when installed, must accept the S28 file.
+    void link(const std::string& answers, const std::string& s28) {
         ASSERT_EQ(run_in(dir, (bin_dir / "basten").string(), answers), 0) << dir.read("output.txt");
+        if (std::system("command -v srec_info >/dev/null 2>&1") == 0) {
+            EXPECT_EQ(run_in(dir, "srec_info " + s28), 0) << dir.read("output.txt");
+        }
     }
 
     scratch_directory dir;
 };
 
 TEST_F(road, main_calls_sum_where_basten_placed_it) {
-    link("MAIN\n25000\nSUM\n\n\n\n\n");
+    link("MAIN\n25000\nSUM\n\n\n\n\n", "MAIN.S28");
     const auto memory = load_s28(dir.read("MAIN.S28"));
     const std::string map = dir.read("MAIN.MAP");
     const std::uint32_t sum = label_value(map, "SUM");
@@ -104,7 +108,7 @@ TEST_F(road, main_calls_sum_where_basten_placed_it) {
 }
 
 TEST_F(road, blocks_keep_their_origins_and_vectors) {
-    link("BLOCKS\n\n\n\n");
+    link("BLOCKS\n\n\n\n", "BLOCKS.S28");
     const auto memory = load_s28(dir.read("BLOCKS.S28"));
     EXPECT_EQ(long_at(memory, 0), 0x40000u);   // initial stack pointer
     EXPECT_EQ(long_at(memory, 4), 0x25000u);   // initial program counter: START
