@@ -26,9 +26,9 @@ inline constexpr std::size_t max_instruction_words = 5;
 
 // A long word of the instruction left as 0000 0000 for the linker to fill in.
 // word is the index (0 = operation word) of the first of its two words. The object writer
-// writes the "KKKK" record immediately before that word, so the reader's rule "the first
-// 0000 0000 pair after the record" always finds the right words, also when an immediate 0
-// stands before an external address (MOVE.L #0,EXTLAB).
+// writes the "KKKK" record before the instruction when the reader's rule "the first free
+// 0000 0000 pair after the record" finds that word from there, and immediately before the
+// word otherwise (an immediate 0 ahead of an external address, MOVE.L #0,EXTLAB).
 struct external_reference {
     std::string_view expression;   // the operand text without "#" (a view into the line)
     std::uint8_t word = 0;
