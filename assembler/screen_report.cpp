@@ -70,7 +70,8 @@ void screen_report::flush() {
 }
 
 void screen_report::set_attribute(std::uint8_t attribute) {
-    if (!terminal_) return;
+    if (!terminal_ || attribute == attribute_) return;
+    attribute_ = attribute;
     int fg = ansi_colour[attribute & 7];
     int bg = ansi_colour[(attribute >> 4) & 7];
     std::string sgr = "\x1b[0;";
@@ -124,6 +125,7 @@ void screen_report::progress(std::string_view text, ink colour) {
 void screen_report::clear() {
     if (!terminal_) return;
     put("\x1b[0m\x1b[2J\x1b[H");
+    attribute_ = no_attribute;
     at_line_start_ = true;
 }
 

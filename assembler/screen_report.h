@@ -76,6 +76,8 @@ class screen_report {
     bool quiet_;
     bool at_line_start_ = true;
     bool pending_return_ = false;  // plain lines: a "\r" ended an unfinished line
+    static constexpr std::uint16_t no_attribute = 0x100;
+    std::uint16_t attribute_ = no_attribute;  // the colours the terminal has now
     std::string buffer_;
 };
 

@@ -1,0 +1,32 @@
+// The screen as a terminal sees it and as plain lines.
+#include "assembler/screen_report.h"
+
+#include <gtest/gtest.h>
+
+namespace assembler {
+namespace {
+
+TEST(ScreenReport, PlainLinesKeepTheTextsAndDropTheReturns) {
+    screen_report plain(nullptr, false, false);
+    plain.write("\n\rFIRST PASS:\r\n\n", ink::heading);
+    plain.write("\r   Assembled lines:    3", ink::heading);
+    plain.progress("\r   Line =    50", ink::text);
+    plain.write("\r   Line=2    : X\n", ink::text);
+    plain.failure_beeps();
+    plain.clear();
+    EXPECT_EQ(plain.text(), "\nFIRST PASS:\n\n   Assembled lines:    3\n   Line=2    : X\n");
+}
+
+TEST(ScreenReport, ATerminalGetsColoursReturnsAndBells) {
+    screen_report tty(nullptr, true, false);
+    tty.write("ok\n", ink::text);
+    tty.write("bad", ink::error);
+    tty.short_beep();
+    EXPECT_EQ(tty.text(), "\x1b[0;32;40mok\r\n\x1b[0;91;40mbad\a");
+    screen_report quiet(nullptr, true, true);
+    quiet.short_beep();
+    EXPECT_EQ(quiet.text().find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace assembler
