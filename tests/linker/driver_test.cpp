@@ -210,3 +210,33 @@ TEST(basten_screen, refuses_keys_outside_a_field_with_a_beep) {
 
 }  // namespace
 }  // namespace linker
+
+namespace linker {
+namespace {
+
+// The program itself: its language comes from IDIOMA alone, and a closed input
+// abandons the run.
+TEST(basten_program, takes_its_language_from_idioma) {
+    const std::string basten = std::string(M68K_BIN_DIR) + "/basten";
+    if (!std::filesystem::exists(basten)) GTEST_SKIP() << "basten is not built";
+    const struct {
+        const char* idioma;  // nullptr: unset
+        const char* prompt;
+    } cases[] = {
+        {nullptr, "Nom del fitxer  1 : "}, {"1", "Nombre fichero  1 : "}, {"2", "File name  1 : "},
+        {"3", "Nom du fichier  1 : "},     {"7", "File name  1 : "},      {"-1", "File name  1 : "},
+    };
+    const testing::scratch_directory dir;
+    for (const auto& c : cases) {
+        const std::string env = c.idioma ? std::string("IDIOMA=") + c.idioma : std::string("-u IDIOMA");
+        const std::string line = "cd '" + dir.path().string() + "' && env " + env + " '" + basten +
+                                 "' < /dev/null > out.txt";
+        const int status = std::system(line.c_str());
+        EXPECT_EQ(WEXITSTATUS(status), 2) << line;
+        EXPECT_TRUE(contains(dir.read("out.txt"), c.prompt)) << (c.idioma ? c.idioma : "unset") << "\n"
+                                                             << dir.read("out.txt");
+    }
+}
+
+}  // namespace
+}  // namespace linker
