@@ -1,10 +1,12 @@
 #include "simulator/machine/step.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
 #include "simulator/machine/decoder.h"
+#include "simulator/machine/disassembler.h"
 #include "simulator/machine/exceptions.h"
 #include "simulator/machine/instructions.h"
 
@@ -154,23 +156,32 @@ bool extension_words_readable(const machine_state& m, std::uint32_t first, unsig
     return true;
 }
 
-// The trace line of an instruction: its address and its disassembly, or the
-// word with "ILLEGAL INSTRUCTION" when it has none.
-void trace_instruction(machine_state& m, host& h, std::uint32_t address, std::uint16_t word, bool illegal) {
-    char line[80];
-    int n = 0;
-    if (illegal) {
-        n = std::snprintf(line, sizeof line, "%06lX %04X: ILLEGAL INSTRUCTION\n",
-                          static_cast<unsigned long>(address & 0xFFFFFF), static_cast<unsigned>(word));
-    } else {
-        n = std::snprintf(line, sizeof line, "%06lX %04X\n", static_cast<unsigned long>(address & 0xFFFFFF),
-                          static_cast<unsigned>(word));
-    }
-    (void)m;
-    if (n > 0) h.trace(std::string_view(line, static_cast<std::size_t>(n)));
+// Writes the trace line of an instruction: its address and its text, or the
+// word with "ILLEGAL INSTRUCTION" when there is no text.
+void write_trace_line(host& h, std::uint32_t address, std::uint16_t word, std::string_view text) {
+    char line[96];
+    const auto at = static_cast<unsigned long>(address & 0xFFFFFF);
+    const int n = text.empty()
+                      ? std::snprintf(line, sizeof line, "%06lX %04X: ILLEGAL INSTRUCTION\n", at,
+                                      static_cast<unsigned>(word))
+                      : std::snprintf(line, sizeof line, "%06lX %.*s\n", at, static_cast<int>(text.size()),
+                                      text.data());
+    if (n > 0) h.trace(std::string_view(line, std::min(static_cast<std::size_t>(n), sizeof line - 1)));
 }
 
-// Fetch, decode, disassembly checks, trace line and execution of one instruction.
+// With the trace file open the disassembler itself runs: its text goes to the
+// file and a failed extension word read is the outcome 1. The PC goes back to
+// just after the operation word.
+status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, std::uint16_t word) {
+    disassembly_text text;
+    const status_code s = disassemble(m.registers, m.memory, word, text);
+    m.registers.working_pc = address + 2;
+    const bool complete = s == st::ok || is_extension_warning(s);
+    write_trace_line(h, address, word, complete ? text.view() : std::string_view{});
+    return s == st::bus_read_unallocated ? s : st::ok;
+}
+
+// Fetch, decode, the disassembly's checks, trace line and execution of one instruction.
 status_code execute_next(machine_state& m, host& h) {
     register_file& r = m.registers;
     const std::uint32_t address = r.working_pc;
@@ -179,23 +190,23 @@ status_code execute_next(machine_state& m, host& h) {
     const decoded_word entry = decoded_words()[word];
     const bool tracing = h.tracing();
     if (entry.row == no_row) {
-        if (tracing) trace_instruction(m, h, address, word, true);
+        if (tracing) write_trace_line(h, address, word, {});
         return st::illegal_instruction;
     }
     const pattern_row& row = pattern_table()[entry.row];
     if (row.model == model::illegal) {
-        if (tracing) trace_instruction(m, h, address, word, true);
+        if (tracing) write_trace_line(h, address, word, {});
         switch (family(word)) {
         case 0xA: return st::line_1010;
         case 0xF: return st::line_1111;
         default: return st::illegal_instruction;
         }
     }
-    if (entry.reads != 0 && !extension_words_readable(m, address + 2, entry.reads)) {
-        if (tracing) trace_instruction(m, h, address, word, true);
+    if (tracing) {
+        if (const status_code s = trace_instruction(m, h, address, word); s != st::ok) return s;
+    } else if (entry.reads != 0 && !extension_words_readable(m, address + 2, entry.reads)) {
         return st::bus_read_unallocated;
     }
-    if (tracing) trace_instruction(m, h, address, word, false);
     r.instruction_register = word;
     m.flags.program_space = 0;
     return routines[static_cast<std::size_t>(row.routine)](m, h, word, row);

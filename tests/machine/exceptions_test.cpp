@@ -334,7 +334,9 @@ TEST_F(exception_test, TraceFileLines) {
     poke_words(code_address, {0x4E40, 0xA000});
     poke_words(handler(32), {0x4E71});
     EXPECT_EQ(run_instruction(m, host), st::ok);
-    EXPECT_NE(host.trace_text.find("001000 "), std::string::npos);
+    EXPECT_NE(host.trace_text.find("001000 TRAP #0\n"), std::string::npos);
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_NE(host.trace_text.find("001880 NOP\n"), std::string::npos) << host.trace_text;
     EXPECT_NE(host.trace_text.find("TRAP: Due to TRAP #0\n"), std::string::npos);
     reg(PC) = m.registers.working_pc = 0x1002;
     EXPECT_EQ(run_instruction(m, host), st::ok);
