@@ -16,10 +16,12 @@
 //     data_rows         the bytes of a data definition, six to a row
 //     padding_row       the "00" of an alignment
 //     error_report      an error on a line, in the file and on the screen
+//     error_text        an error that belongs to no line (END missing)
 //     summary           "Assembled lines" and "Errors"
 //     symbol_listing    every label in name order under "SYMBOLIC TABLE"
 //     close             writes what is buffered and closes the file; false on a write error
 //     text              what a listing without a file has written (tests)
+//     page              the page being written
 #pragma once
 
 #include <cstdint>

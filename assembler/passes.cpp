@@ -292,6 +292,7 @@ void assembly::run_directive(const asmcore::mnemonic_row& row, const asmcore::sc
     bool pad_after = false;
     if (size.status != error::ok) {
         failure = pass_ == 2 ? size.status : error::ok;
+        if (row.kind == directive::end) end_seen_ = true;  // END.B still ends the source
     } else {
         switch (row.kind) {
             case directive::absolute:

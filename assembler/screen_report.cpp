@@ -45,7 +45,8 @@ std::string repeated(std::string_view piece, int count) {
     return out;
 }
 
-const std::string indent(18, ' ');
+// The banner and the title box stand near the middle of an 80-column screen.
+constexpr std::string_view indent = "                  ";
 
 }  // namespace
 
@@ -143,15 +144,17 @@ void screen_report::banner(std::string_view name_line, std::string_view title,
     const std::string bar = repeated("═", banner_width);
     auto framed = [&](std::string_view middle) {
         set_attribute(white);
-        put(indent + "║");
+        put(indent);
+        put("║");
         put(centred(middle, banner_width));
         put("║\r\n");
     };
     set_attribute(white);
-    put(indent + "╔" + bar + "╗\r\n");
+    put(std::string(indent) + "╔" + bar + "╗\r\n");
     // The sweep redraws the name line in each of 128 attributes.
     for (int attribute = 0; attribute < 128; ++attribute) {
-        put("\r" + indent);
+        put("\r");
+        put(indent);
         set_attribute(white);
         put("║");
         set_attribute(static_cast<std::uint8_t>(attribute));
@@ -162,7 +165,8 @@ void screen_report::banner(std::string_view name_line, std::string_view title,
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
     // The sweep settles on the heading colour.
-    put("\r" + indent);
+    put("\r");
+    put(indent);
     put("║");
     put(name_line);
     put("║\r\n");
@@ -171,7 +175,7 @@ void screen_report::banner(std::string_view name_line, std::string_view title,
     framed(author);
     framed(rights);
     set_attribute(white);
-    put(indent + "╚" + bar + "╝\r\n\r\n");
+    put(std::string(indent) + "╚" + bar + "╝\r\n\r\n");
     at_line_start_ = true;
     flush();
 }
@@ -180,9 +184,9 @@ void screen_report::title_box(std::string_view title) {
     if (!terminal_) return;
     const std::string bar = repeated("─", banner_width);
     set_attribute(white);
-    put(indent + "┌" + bar + "┐\r\n");
-    put(indent + "│" + centred(title, banner_width) + "│\r\n");
-    put(indent + "└" + bar + "┘\r\n");
+    put(std::string(indent) + "┌" + bar + "┐\r\n");
+    put(std::string(indent) + "│" + centred(title, banner_width) + "│\r\n");
+    put(std::string(indent) + "└" + bar + "┘\r\n");
     at_line_start_ = true;
 }
 

@@ -16,6 +16,7 @@
 //     end_signal        the 600 Hz / 400 Hz pair
 //     pause             a short wait (terminal only)
 //     wait_key          waits for a key when standard input is a terminal
+//     flush             sends what is buffered
 //     text              what a report without a file has written (tests)
 #pragma once
 

@@ -10,6 +10,7 @@
 //     set_value         EQU, HIGH, LOW: the value and absolute/relative of a defined label
 //     remove_label      undoes the definition the current line made
 //     labels            every label in name order (the object file and the listing dump it)
+//     clear             empties the table
 //   valid_label_name    the characters a new name may hold
 //   memory_exhausted    the answer of enter_label when no label can be added
 #pragma once

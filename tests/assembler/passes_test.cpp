@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     " RELATIVE\n MOVE.W #N,D0\n NOP\nN EQU 5\n END\n", "303C00054E71LLLL", 0},
         stream_case{"a line whose length pass 2 finds changed gives 30",
                     " RELATIVE\n MOVE.W N,D0\n NOP\nN EQU $1000\n END\n", "", 1},
+        stream_case{"END with a suffix still ends the source", " NOP\n END.B\n FROB\n", "", 1},
         stream_case{"an odd ORG gives 28", " ORG $1001\n DC.B 1\n END\n", "", 1},
         stream_case{"a DS count defined further down gives 30", " DS.B N\nN EQU 4\n END\n", "", 1},
         stream_case{"a negative DS count gives 28", " DS.B -1\n END\n", "", 1},
