@@ -147,9 +147,17 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
         refuse(say(text::out_of_memory, lang), io);
         return 1;
     }
+    // A full disk must not pass for success, nor leave half an object file behind.
     bool listing_written = list.close();
     bool object_written = object.close();
-    if (!object_written) ++errors;  // a full disk must not leave half an object file behind
+    if (!object_written) {
+        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        ++errors;
+    }
+    if (listing_file && !listing_written) {
+        refuse(with_name(say(text::listing_not_created, lang), upper_case(request.listing)), io);
+        ++errors;
+    }
 
     if (o.printer && listing_written) {
         screen.flush();
