@@ -236,8 +236,8 @@ struct branch_target {
 // The families. Each returns a fault of the operand form (nothing meaningful encoded), or
 // ok with the value faults left in the emitter.
 
-using shape_rule = error_number (*)(const mnemonic_row&, size_code, const operand&,
-                                    const operand&, emitter&);
+using family_rule = error_number (*)(const mnemonic_row&, size_code, const operand&,
+                                     const operand&, emitter&);
 
 error_number immediate_arith(std::uint16_t base, size_code size, const operand& s,
                              const operand& d, emitter& e) {
@@ -664,7 +664,7 @@ branch_target read_target(std::string_view line, std::size_t position, const ass
     return t;
 }
 
-constexpr shape_rule rule_of(family f) {
+constexpr family_rule rule_of(family f) {
     switch (f) {
     case family::bcd:
     case family::extended:          return two_registers;
@@ -675,7 +675,6 @@ constexpr shape_rule rule_of(family f) {
         };
     case family::immediate_arith:
         return [](const mnemonic_row& r, size_code z, const operand& s, const operand& d, emitter& e) {
-            if (byte_on_address_register(z, s, d)) return error::incorrect_size;
             return immediate_arith(static_cast<std::uint16_t>(r.base), z, s, d, e);
         };
     case family::quick:             return quick;
@@ -717,7 +716,7 @@ constexpr shape_rule rule_of(family f) {
 
 // Encodes with a rule; sized tells whether the length of code is the line's length even if
 // the status is not 0 (a value fault rather than a fault of the form).
-error_number encode_with(shape_rule rule, const mnemonic_row& row, size_code size,
+error_number encode_with(family_rule rule, const mnemonic_row& row, size_code size,
                          const operand& first, const operand& second, emitter& e, bool& sized) {
     sized = false;
     if (rule == nullptr) return error::addressing_mode;
