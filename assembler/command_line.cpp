@@ -8,13 +8,11 @@
 namespace assembler {
 namespace {
 
-// The longest file name the prompts and the batch fields keep.
-constexpr std::size_t max_name = 80;
-
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string with_extension(std::string_view name, std::string_view extension) {
-    std::string out(name.substr(0, max_name));
+    // Names are kept whole: cutting a long path would name another file.
+    std::string out(name);
     if (!common::has_extension(out)) out += extension;
     return out;
 }
