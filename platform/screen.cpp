@@ -28,11 +28,7 @@ cell blank(const screen& s) { return cell{' ', s.attribute}; }
 // Moves the cursor to the start of the next row, scrolling at the bottom.
 void new_line(screen& s) {
     s.cursor_x = 1;
-    if (s.cursor_y < window_height(s)) {
-        ++s.cursor_y;
-    } else {
-        scroll_window_up(s);
-    }
+    line_feed(s);
 }
 
 }  // namespace
@@ -140,6 +136,15 @@ void scroll_window_up(screen& s) {
         std::copy_n(&at(s, w.left, y + 1), window_width(s), &at(s, w.left, y));
     }
     fill_rect(s, rect{w.left, w.bottom, w.right, w.bottom}, blank(s));
+}
+
+void line_feed(screen& s) {
+    if (s.cursor_y < window_height(s)) {
+        ++s.cursor_y;
+    } else {
+        scroll_window_up(s);
+    }
+    ++s.changes;
 }
 
 void put_cell(screen& s, int x, int y, cell c) {

@@ -21,6 +21,7 @@
 //   clear_window        blank the window in the current attribute, cursor home
 //   clear_to_end_of_line blank from the cursor to the window's right edge
 //   scroll_window_up    move the window's rows up by one, blank the last row
+//   line_feed           one row down in the same column, scrolling at the bottom
 //   put_cell / cell_at  one cell in screen coordinates, no cursor, no scrolling
 //   fill_rect           one character and attribute over a rectangle
 //   saved_rect, save_rect, restore_rect   rectangles of cells kept by the caller
@@ -126,6 +127,9 @@ void clear_window(screen& s);
 void clear_to_end_of_line(screen& s);
 // Moves the rows of the window up by one and blanks the last row.
 void scroll_window_up(screen& s);
+// Moves the cursor one row down in the same column, scrolling the window at
+// its last row (a teletype's line feed, as the terminals show board output).
+void line_feed(screen& s);
 
 // Writes a cell at (x, y) in screen coordinates; outside the screen, nothing.
 void put_cell(screen& s, int x, int y, cell c);

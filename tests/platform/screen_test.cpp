@@ -54,6 +54,18 @@ TEST_F(screen_model, control_characters_move_the_cursor) {
     EXPECT_EQ(where_y(s), 2);
 }
 
+TEST_F(screen_model, a_line_feed_keeps_the_column_and_scrolls_at_the_bottom) {
+    set_window(s, rect{1, 1, 10, 2});
+    put_text(s, "ab");
+    line_feed(s);
+    put_text(s, "c");
+    EXPECT_EQ(cells_text(s, 1, 2, 4), "  c ");
+    line_feed(s);
+    EXPECT_EQ(cells_text(s, 1, 1, 4), "  c ") << "scrolled up by one";
+    EXPECT_EQ(where_x(s), 4);
+    EXPECT_EQ(where_y(s), 2);
+}
+
 TEST_F(screen_model, coordinates_are_relative_to_the_window_and_checked) {
     set_window(s, rect{20, 10, 29, 12});
     go_to(s, 3, 2);
