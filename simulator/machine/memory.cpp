@@ -510,8 +510,7 @@ status_code memory_map::fill_memory(std::uint32_t address, std::uint32_t count, 
                 return st::ok;
             }
             // The next block starts inside the range: it grows down to start here.
-            if (const status_code status = grow_block(above->first_address, above->first_address - at + 1); status != st::ok)
-                return status;
+            if (grow_block(above->first_address, above->first_address - at + 1) != st::ok) return st::cannot_extend_block;
             above->first_address = at;
             block = above;
         }
@@ -531,7 +530,7 @@ status_code memory_map::fill_memory(std::uint32_t address, std::uint32_t count, 
         const std::uint32_t old_last = block->last_address;
         const std::uint32_t new_last =
             (following != nullptr && following->first_address <= end) ? following->first_address - 1 : end;
-        if (const status_code status = grow_block(old_last, new_last - old_last + 1); status != st::ok) return status;
+        if (grow_block(old_last, new_last - old_last + 1) != st::ok) return st::cannot_extend_block;
         block->last_address = new_last;
         set(*block, old_last, new_last, byte);
         if (new_last == end) return st::ok;

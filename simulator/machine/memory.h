@@ -94,7 +94,7 @@ struct memory_block {
 
 // Hex text of a memory access: two upper-case digits per byte, no heap.
 struct hex_text {
-    static constexpr std::size_t max_bytes = 64;       // the longest access
+    static constexpr std::size_t max_bytes = 128;      // the longest access (19 beyond)
     std::array<char, 2 * max_bytes + 1> chars{};      // NUL-terminated
     std::size_t length = 0;                           // characters in use
 
@@ -194,9 +194,11 @@ public:
     status_code relocate_block(memory_block& block, std::uint32_t new_first);
 
     // ---- accesses of the processor and the front end ----
-    // Reads count bytes at address as hex text; the address advances over the bytes read.
+    // Reads count bytes (at most hex_text::max_bytes, else 19) at address as hex text;
+    // the address advances over the bytes read.
     status_code read_memory(std::uint32_t& address, hex_text& text, std::uint16_t count);
-    // Writes count bytes of hex text (padded on the left, any case); the address advances.
+    // Writes count bytes of hex text (padded on the left, any case; a character that is
+    // not a hex digit counts as 0); the address advances.
     status_code write_memory(std::uint32_t& address, std::string_view text, std::uint16_t count);
     // read_memory with bytes instead of text: same rules, statuses and side effects.
     status_code read_bytes(std::uint32_t& address, std::uint8_t* out, std::uint16_t count);
@@ -218,7 +220,8 @@ public:
     status_code write_byte_at_index(std::uint16_t index, std::uint8_t byte);
 
     // ---- memory tools (no ROM, supervisor or port rule) ----
-    // Sets count bytes from address to byte, growing or creating blocks ("__") as needed.
+    // Sets count bytes from address to byte, growing or creating blocks ("__") as needed;
+    // 22 past FFFFFF, 25 a block cannot grow, 26 (or 20, 21) the new block cannot be made.
     status_code fill_memory(std::uint32_t address, std::uint32_t count, std::uint8_t byte);
     // Copies count bytes inside the source and destination blocks; 89 when cut short.
     status_code copy_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination);

@@ -517,6 +517,11 @@ TEST(Fill, OutsideAllBlocksCreatesTheUnderscoreBlock) {
     EXPECT_EQ(bytes_of(m, 0x3000, 0x20), std::vector<std::uint8_t>(0x20, 0x99));
     EXPECT_EQ(m.memory.fill_memory(0xFFFFF0, 0x11, 0), st::end_address_overflow);
     EXPECT_EQ(m.memory.fill_memory(0x8000, store_size, 0), st::store_limit);
+    // Growing with the store full.
+    ASSERT_EQ(m.memory.create_block("REST", 0x9000, store_size - m.memory.next_free_index()), st::ok);
+    EXPECT_EQ(m.memory.fill_memory(0x100F, 2, 0x12), st::cannot_extend_block);
+    EXPECT_EQ(m.byte_at(0x100F), 0x12);  // what fitted stays filled
+    EXPECT_EQ(m.memory.fill_memory(0x2FFF, 2, 0x12), st::cannot_extend_block);
 }
 
 TEST(GrowAndRemove, ShiftTheStore) {
