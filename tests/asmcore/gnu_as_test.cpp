@@ -1,6 +1,7 @@
 // Cross-check of the encoder against the GNU assembler for the 68000: every instruction
-// row with every operand mode it accepts is assembled by both, and the bytes compared.
-// Forms this assembler encodes differently on purpose are listed with their reason.
+// row with every operand mode is assembled by both. Forms accepted here must give GNU's
+// bytes, forms refused here must be refused by GNU too; the forms where this assembler
+// differs on purpose are listed with their reason.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -96,8 +97,21 @@ constexpr difference differences[] = {
      "absolute addresses are always absolute long; GNU takes absolute short below $8000"},
 };
 
-const difference* deliberate(const std::string& name, const std::string& line) {
-    for (const difference& d : differences) {
+// Forms refused here that the GNU assembler takes.
+constexpr difference refusals[] = {
+    {"AND ANDI OR ORI EOR EORI", ".L #3,CCR",
+     "the condition code register is a byte: a long size is refused (18); GNU ignores the size"},
+    {"CMP", "(A4)+,(A0)+",
+     "CMP wants a data register destination (8); postincrement on both sides is CMPM"},
+    {"MOVE", "USP", "moves of USP are long: a byte size is refused (18)"},
+    {"ADD SUB ADDQ SUBQ", ".B #3,A", "byte operations on an address register are refused (18)"},
+    {"TRAP", "#$123", "a vector above 15 is refused (28); GNU keeps its low four bits"},
+};
+
+template <std::size_t rows>
+const difference* listed(const difference (&table)[rows], const std::string& name,
+                         const std::string& line) {
+    for (const difference& d : table) {
         std::istringstream names(d.mnemonics);
         std::string n;
         bool named = false;
@@ -134,8 +148,9 @@ struct generated {
     size_code size;
     operand_mode source;
     operand_mode destination;
-    machine_code code;
-    family routine;
+    machine_code code;    // empty when refused
+    bool accepted;
+    error_number status;
 };
 
 class generator {
@@ -202,10 +217,9 @@ private:
         const scanned_line scanned = scan_line(line);
         const instruction_result result =
             assemble_instruction(r, scanned.size, line, scanned.operand_position, c);
-        if (result.status != error::ok) return;  // only the forms this assembler accepts
         cases.push_back({line, gnu, std::string(r.name), size,
                          s ? s->mode : operand_mode::none, d ? d->mode : operand_mode::none,
-                         result.code, r.routine});
+                         result.code, result.status == error::ok, result.status});
     }
 
     static std::string suffix(size_code s) {
@@ -246,6 +260,7 @@ std::string gnu_mnemonic(const generated& g) {
     }
     if (row.sizes == sizes_none || touches_usp) return m;
     if (row.routine == family::branch) return m + (g.code.word_count == 1 ? ".s" : ".w");
+    if (!g.accepted && g.size == size_code::none) return m;
     if (g.destination == operand_mode::ccr && row.routine != family::move) return m + ".b";
     switch (check_size(row, g.size).size) {
     case size_code::byte_size: return m + ".b";
@@ -269,14 +284,14 @@ bool have(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(gnu_as, every_accepted_form_matches_the_gnu_assembler) {
+TEST(gnu_as, every_form_is_encoded_or_refused_as_the_gnu_assembler_does) {
     if (!have("m68k-linux-gnu-as") || !have("m68k-linux-gnu-objcopy") || !have("m68k-linux-gnu-nm"))
         GTEST_SKIP() << "binutils-m68k-linux-gnu is not installed";
 
     generator g;
     for (const mnemonic_row& r : mnemonic_table())
         if (r.routine != family::directive) g.row(r);
-    ASSERT_GT(g.cases.size(), 1000u);
+    ASSERT_GT(g.cases.size(), 10000u);
 
     char pattern[] = "/tmp/asmcore-gnu-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -311,6 +326,7 @@ TEST(gnu_as, every_accepted_form_matches_the_gnu_assembler) {
 
     int compared = 0;
     bool used[std::size(differences)] = {};
+    bool used_refusals[std::size(refusals)] = {};
     for (std::size_t i = 0; i < g.cases.size(); ++i) {
         const generated& c = g.cases[i];
         const std::uint32_t at = first_slot + slot_size * static_cast<std::uint32_t>(i);
@@ -327,7 +343,17 @@ TEST(gnu_as, every_accepted_form_matches_the_gnu_assembler) {
             ++compared;
             continue;
         }
-        if (const difference* why = deliberate(c.name, c.ours)) {
+        if (!c.accepted) {
+            if (theirs.empty()) continue;
+            if (const difference* why = listed(refusals, c.name, c.ours)) {
+                used_refusals[why - refusals] = true;
+                continue;
+            }
+            ADD_FAILURE() << c.ours << "  ->  refused here with " << int(c.status)
+                          << ", GNU (" << gnu_mnemonic(c) << " " << c.gnu_operands << ") " << theirs;
+            continue;
+        }
+        if (const difference* why = listed(differences, c.name, c.ours)) {
             used[why - differences] = true;
             continue;
         }
@@ -337,6 +363,8 @@ TEST(gnu_as, every_accepted_form_matches_the_gnu_assembler) {
     EXPECT_GT(compared, 1000);
     for (std::size_t i = 0; i < std::size(differences); ++i)
         EXPECT_TRUE(used[i]) << "no line shows the difference: " << differences[i].reason;
+    for (std::size_t i = 0; i < std::size(refusals); ++i)
+        EXPECT_TRUE(used_refusals[i]) << "no line shows the refusal: " << refusals[i].reason;
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }
