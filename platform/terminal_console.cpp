@@ -68,7 +68,9 @@ bool terminal_console::open() {
 
     termios modes {};
     if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
-    if (newterm(nullptr, stdout, stdin) == nullptr) return false;
+    SCREEN* terminal = newterm(nullptr, stdout, stdin);
+    if (terminal == nullptr) return false;
+    terminal_ = terminal;
     arm_terminal_rescue(modes);
     raw();
     noecho();
@@ -98,6 +100,8 @@ void terminal_console::close() {
     if (!open_) return;
     curs_set(1);
     endwin();
+    delscreen(static_cast<SCREEN*>(terminal_));
+    terminal_ = nullptr;
     disarm_terminal_rescue();
     open_ = false;
 }

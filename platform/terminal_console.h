@@ -64,6 +64,7 @@ private:
     void draw_cells();
 
     common::language language_ = common::language::english;
+    void* terminal_ = nullptr;             // the curses SCREEN of newterm
     bool open_ = false;
     bool quiet_ = false;
     bool fits_ = true;

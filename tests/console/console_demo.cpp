@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/terminal_console.h"
 #include "simulator/ui/console.h"
 
@@ -42,7 +43,7 @@ int run(platform::terminal_console& con) {
     ui::draw_frame(ctx, 19, 6, 61, 14, ui::single_frame, "CONSOLE DEMO");
     platform::set_attribute(s, 0x17);
     platform::put_text_at(s, 2, 2, "Keys show their codes here.");
-    platform::put_text_at(s, 2, 3, "S: status box  R: run  Q: quit");
+    platform::put_text_at(s, 2, 3, "S: status  R: run  X: shell  Q: quit");
     platform::put_text_at(s, 2, 4, "Adreça ÀÉ ░▒▓ █");
 
     ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
@@ -61,6 +62,7 @@ int run(platform::terminal_console& con) {
         const int c = platform::key_character(k) & 0xDF;
         if (c == 'S') ui::show_status(ctx, common::status::file_cannot_be_opened, "");
         if (c == 'R') run_until_key(con);
+        if (c == 'X') platform::run_command_interpreter(con);
         if (c == 'Q') {
             const int answer = ui::ask_key(ctx, "Quit (Y/N)?", ui::yes_no_rows, ui::yes_no_table);
             if (ui::is_yes(ctx, answer)) return 0;

@@ -38,7 +38,10 @@ protected:
         server = "m68k_console_test_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         pid_file = fs::temp_directory_path() / (server + ".pid");
-        const std::string inner = demo.string() + " " + pid_file.string() +
+        shell = fs::temp_directory_path() / (server + ".shell");
+        std::ofstream(shell) << "#!/bin/sh\necho INSIDE THE SHELL; stty -a | grep -o ' icanon' | sed 's/^/mode:/'; read answer\n";
+        fs::permissions(shell, fs::perms::owner_all);
+        const std::string inner = "COMSPEC=" + shell.string() + " " + demo.string() + " " + pid_file.string() +
                                   "; echo EXIT=\\$?; stty -a | grep -o ' icanon'; sleep 30";
         tmux("new-session -d -s t -x 100 -y 30 \"" + inner + "\"");
         ASSERT_TRUE(wait_for("CONSOLE DEMO")) << screen();
@@ -46,6 +49,7 @@ protected:
     void TearDown() override {
         if (!server.empty()) tmux("kill-server");
         fs::remove(pid_file);
+        fs::remove(shell);
     }
 
     std::string tmux(const std::string& arguments) {
@@ -64,6 +68,7 @@ protected:
     fs::path demo;
     std::string server;
     fs::path pid_file;
+    fs::path shell;
 };
 
 TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
@@ -94,6 +99,15 @@ TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
     EXPECT_TRUE(wait_for("please make it at least 80 x 25")) << screen();
     tmux("resize-window -t t -x 100 -y 30");
     EXPECT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+
+    // The shell gets the terminal in its normal mode, and the screen comes back after.
+    keys("x");
+    EXPECT_TRUE(wait_for("INSIDE THE SHELL")) << screen();
+    EXPECT_TRUE(wait_for("mode: icanon")) << screen();
+    EXPECT_EQ(screen().find("CONSOLE DEMO"), std::string::npos);
+    keys("Enter");
+    EXPECT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+    EXPECT_TRUE(wait_for("Got 0001F0")) << "the whole screen is drawn again\n" << screen();
 
     keys("s");
     EXPECT_TRUE(wait_for("ERROR 38: File cannot be opened")) << screen();
