@@ -119,8 +119,7 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
     memory_block block;
     block.first_address = first;
     block.last_address = last;
-    const std::size_t length = std::min(name.size(), block_name_size - 1);
-    std::copy_n(name.data(), length, block.name.data());
+    block.set_name(name);
     try {
         blocks_.reserve(blocks_.size() + 1);
     } catch (const std::bad_alloc&) {

@@ -78,8 +78,16 @@ struct memory_block {
     std::array<char, block_name_size> name{};  // NUL-terminated
     std::uint8_t type = 0;            // set by the caller after create_block
 
-    // The name as a view.
-    std::string_view name_view() const { return {name.data(), std::string_view(name.data()).size()}; }
+    // The name as a view (up to the NUL, never past the field).
+    std::string_view name_view() const {
+        const std::string_view field(name.data(), name.size());
+        return field.substr(0, field.find('\0'));
+    }
+    // Sets the name, cut to 10 characters.
+    void set_name(std::string_view text) {
+        name.fill('\0');
+        text.substr(0, name.size() - 1).copy(name.data(), name.size() - 1);
+    }
     // True when the address lies in the block.
     bool contains(std::uint32_t address) const { return address >= first_address && address <= last_address; }
     // ROM or S_ROM: the processor may not write it.

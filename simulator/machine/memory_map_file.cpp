@@ -112,8 +112,10 @@ status_code write_map_file(const memory_map& memory, std::FILE* file, map_file_h
     for (const memory_block& block : memory.blocks()) {
         const std::string_view type = block_type_name(block.type);
         std::array<char, 64> record{};
-        std::snprintf(record.data(), record.size(), "%06" PRIX32 " %06" PRIX32 " %5s %s", block.first_address,
-                      block.last_address, type.empty() ? "*****" : type.data(), block.name.data());
+        const std::string_view name = block.name_view();
+        std::snprintf(record.data(), record.size(), "%06" PRIX32 " %06" PRIX32 " %5s %.*s", block.first_address,
+                      block.last_address, type.empty() ? "*****" : type.data(), static_cast<int>(name.size()),
+                      name.data());
         if (!platform::write_line(file, record.data())) return st::file_cannot_be_opened;
     }
     if (host != nullptr && !host->save_ports(file)) return st::file_cannot_be_opened;

@@ -108,6 +108,12 @@ TEST(Blocks, TopOfTheSpaceAndNameLength) {
     EXPECT_EQ(m.memory.create_block("LASTBYTES_LONGNAME", 0xFFFFF0, 0x10), st::ok);
     EXPECT_EQ(m.memory.blocks()[0].name_view(), "LASTBYTES_");  // ten characters kept
     EXPECT_EQ(m.memory.blocks()[0].last_address, 0xFFFFFFu);
+    memory_block& block = m.memory.blocks()[0];
+    block.name.fill('X');  // a name without its NUL is still read inside the field
+    EXPECT_EQ(block.name_view(), "XXXXXXXXXXX");
+    block.set_name("SHORT");
+    EXPECT_EQ(block.name_view(), "SHORT");
+    EXPECT_EQ(m.memory.find_block_by_name("SHORT"), &block);
 }
 
 TEST(Blocks, LookupsAndNeighbours) {
