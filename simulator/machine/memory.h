@@ -9,6 +9,8 @@
 //   hex_text               fixed buffer of two hex digits per byte
 //   port_hooks             what the I/O port table offers the accesses
 //   memory_map             the store, the blocks in address order, the access state
+//     access(), set_monitor_access(), attach_ports(), store(), blocks()
+//                             access state, monitor flag, port table, raw store, block list
 //     create_block()          a new block (20, 21, 22, 26)
 //     find_block()            the block holding an address
 //     find_neighbours()       the blocks around an unmapped address (28 when mapped)
@@ -25,7 +27,8 @@
 //     read_bytes() ...        the same rules with numbers: bytes, byte, word, long
 //     write_bytes() ...       the same rules with numbers: bytes, byte, word, long
 //     read_byte_direct()      one stored byte, no rule (43)
-//     write_byte_direct()     store one byte by address or index, no rule (43)
+//     write_byte_direct()     store one byte at an address, no rule (43)
+//     write_byte_at_index()   store one byte at a store index, no rule (43)
 //     fill_memory()           fill a range, making it exist ("__" block)
 //     copy_memory()           copy within one block at each end (22, 44, 45, 46, 89)
 //     copy_across()           copy across blocks that follow on (22, 45, 89)
@@ -235,7 +238,8 @@ public:
     status_code copy_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
     // Copies count bytes across blocks that follow on; 89 when the destination runs out.
     status_code copy_across(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
-    // Moves count bytes: a rotation inside one block, else copy_across and erase.
+    // Moves count bytes: a rotation inside one block (32 when either range leaves it),
+    // else copy_across and erase; a copy that fails leaves the source as it was.
     status_code move_memory(std::uint32_t source, std::uint32_t count, std::uint32_t destination);
     // Removes count bytes inside their block, the rest moving down, zeros at the end.
     status_code erase_memory(std::uint32_t address, std::uint32_t count);
