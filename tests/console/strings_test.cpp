@@ -8,11 +8,12 @@ namespace ui {
 namespace {
 
 TEST(string_helpers, substring) {
+    const std::string long_text(300, 'x');
     struct row { std::string_view text; int position, n; std::optional<std::string> out; };
     const row rows[] = {
         {"ABCDEF", 2, 3, "BCD"}, {"ABCDEF", 5, 9, "EF"}, {"ABCDEF", 6, 1, "F"},
         {"ABCDEF", 7, 1, std::nullopt}, {"ABCDEF", 0, 1, std::nullopt}, {"", 1, 1, std::nullopt},
-        {std::string(300, 'x'), 256, 1, std::nullopt},   // looks at most 255 characters ahead
+        {long_text, 256, 1, std::nullopt},   // looks at most 255 characters ahead
     };
     for (const row& r : rows) EXPECT_EQ(substring(r.text, r.position, r.n), r.out) << r.text << " " << r.position;
 }

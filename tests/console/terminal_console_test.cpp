@@ -111,6 +111,12 @@ TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
 
     keys("s");
     EXPECT_TRUE(wait_for("ERROR 38: File cannot be opened")) << screen();
+    // Colours as the attributes say: the frame cyan on blue (13h), the status
+    // box bright white on red (4Fh) with its second row in grey (47h).
+    const std::string coloured = tmux("capture-pane -e -p -t t");
+    EXPECT_NE(coloured.find("\x1b[36m\x1b[44m"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("\x1b[97m\x1b[41m    ERROR 38"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("\x1b[37mPress any key"), std::string::npos) << coloured;
     keys("x q");
     EXPECT_TRUE(wait_for("Quit (Y/N)?")) << screen();
     keys("y");
