@@ -45,11 +45,12 @@ if have basten "nothing can be linked"; then
     [ -f MAIN.MAP ] && { step "MAIN.MAP"; cat MAIN.MAP; }
 fi
 
-# Each run: the options simrun is given besides the S28 file.
+# Each run: the options simrun is given besides the S28 file (start address,
+# most instructions, memory to show, ports).
 declare -A runs=(
-    [MAIN]="--start 25000 --max 1000"
-    [BLOCKS]="--max 1000"
-    [PORTS]="--start 25000 --max 1000 --port-out 060001 --port-in 060003=3,20,7,0"
+    [MAIN]="-p 25000 -n 1000 -d 25028:2502B"
+    [BLOCKS]="-p 25000 -n 1000 -d 27000:2700B"
+    [PORTS]="-p 25000 -n 1000 -o 60001 -q 60003:3,14,7,0"
 )
 if have simrun "the programs are linked but not run"; then
     for s in MAIN BLOCKS PORTS; do

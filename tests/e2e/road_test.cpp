@@ -92,6 +92,97 @@ protected:
     scratch_directory dir;
 };
 
+// What simrun prints at the end of a run.
+struct final_state {
+    std::map<std::string, std::uint32_t> registers;                      // D0..D7, A0..A7, USP, SSP, PC, SR
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> outputs;        // port, value, in order
+    std::map<std::uint32_t, std::uint8_t> memory;                        // the ranges asked for
+    std::string end;                                                     // why the run ended
+    std::string text;                                                    // all of it, for messages
+};
+
+// n bytes of the memory simulate shows, from `first` ('?' for a byte it did not show).
+std::string bytes_at(const final_state& s, std::uint32_t first, std::uint32_t n) {
+    std::string bytes;
+    for (std::uint32_t a = first; a < first + n; ++a) {
+        const auto at = s.memory.find(a);
+        bytes += at == s.memory.end() ? '?' : static_cast<char>(at->second);
+    }
+    return bytes;
+}
+
+// Runs an S28 file on simrun with the options; the state it prints.
+final_state simulate(const scratch_directory& dir, const std::string& s28, const std::string& options) {
+    final_state state;
+    EXPECT_EQ(run_in(dir, (bin_dir / "simrun").string() + " " + options + " " + s28), 0);
+    state.text = dir.read("output.txt");
+    std::istringstream lines(state.text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "out") {
+            std::string port, value;
+            words >> port >> value;
+            state.outputs.emplace_back(std::stoul(port, nullptr, 16), std::stoul(value, nullptr, 16));
+        } else if (first == "end") {
+            std::getline(words >> std::ws, state.end);
+        } else if (first == "memory") {
+            std::string address, byte;
+            words >> address;
+            for (std::uint32_t a = std::stoul(address, nullptr, 16); words >> byte; ++a)
+                if (byte != "--") state.memory[a] = static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16));
+        } else if (first.find('=') != std::string::npos) {
+            for (std::string word = first; !word.empty(); word.clear(), words >> word) {
+                const std::size_t eq = word.find('=');
+                if (eq != std::string::npos)
+                    state.registers[word.substr(0, eq)] = std::stoul(word.substr(eq + 1), nullptr, 16);
+            }
+        }
+    }
+    return state;
+}
+
+// The examples run on the simulator's machine, as the demo runs them.
+class road_run : public road {
+protected:
+    void SetUp() override {
+        if (!built("simrun")) GTEST_SKIP() << "simrun is not built";
+        road::SetUp();
+    }
+};
+
+TEST_F(road_run, main_and_sum_add_the_table) {
+    link("MAIN\n25000\nSUM\n\n\n\n\n", "MAIN.S28");
+    const final_state s = simulate(dir, "MAIN.S28", "-p 25000 -n 1000 -d 25028:2502B");
+    EXPECT_EQ(s.end, "stopped") << s.text;
+    EXPECT_EQ(s.registers.at("D0"), 150u) << s.text;   // 10+20+30+40+50
+    EXPECT_EQ(s.registers.at("D1"), 0u);
+    EXPECT_EQ(s.registers.at("A0"), 0x25028u);         // past the table
+    EXPECT_EQ(s.registers.at("A7"), 0x40000u);         // the call came back
+    EXPECT_EQ(bytes_at(s, 0x25028, 4), std::string("\0\0\0\x96", 4));  // RESULT
+}
+
+TEST_F(road_run, blocks_copy_the_text) {
+    link("BLOCKS\n\n\n\n", "BLOCKS.S28");
+    const final_state s = simulate(dir, "BLOCKS.S28", "-p 25000 -n 1000 -d 27000:2700B");
+    EXPECT_EQ(s.end, "stopped") << s.text;
+    EXPECT_EQ(s.registers.at("D0"), 0u);
+    EXPECT_EQ(s.registers.at("D2"), 12u);
+    EXPECT_EQ(bytes_at(s, 0x27000, 12), "HELLO, 68000") << s.text;
+}
+
+TEST_F(road_run, ports_double_what_comes_in) {
+    link("PORTS\n\n\n\n", "PORTS.S28");
+    const final_state s = simulate(dir, "PORTS.S28", "-p 25000 -n 1000 -o 60001 -q 60003:3,14,7,0");
+    EXPECT_EQ(s.end, "stopped") << s.text;
+    EXPECT_EQ(s.outputs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                             {0x60001, 0x06}, {0x60001, 0x28}, {0x60001, 0x0E}}))
+        << s.text;
+    EXPECT_EQ(s.registers.at("D3") & 0xFFFF, 3u);
+}
+
 TEST_F(road, main_calls_sum_where_basten_placed_it) {
     link("MAIN\n25000\nSUM\n\n\n\n\n", "MAIN.S28");
     const auto memory = load_s28(dir.read("MAIN.S28"));
