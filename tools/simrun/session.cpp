@@ -1,0 +1,472 @@
+#include "tools/simrun/session.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "common/file_names.h"
+#include "simulator/machine/machine_messages.h"
+#include "simulator/machine/memory_map_file.h"
+#include "simulator/machine/s28_file.h"
+#include "simulator/machine/step.h"
+
+namespace tools {
+namespace st = common::status;
+
+const std::string_view usage_text =
+    "usage: simrun [options] FILE.S28 ...\n"
+    "  -m FILE          memory-map file (.MEM); without it the default map, or the state file's blocks\n"
+    "  -s FILE          state file: blocks, bytes, registers, ports\n"
+    "  -n COUNT         most instructions to run (decimal, default 100000000)\n"
+    "  -p ADDRESS       start address (hexadecimal; default the PC)\n"
+    "  -e ADDRESS       end address (hexadecimal; default FFFFFF)\n"
+    "  -x               exception processing on (default off)\n"
+    "  -i COUNT:LEVEL   interrupt request of level 1..7 once COUNT instructions have run\n"
+    "  -r COUNT         reset request once COUNT instructions have run\n"
+    "  -a end|skip|run  answer to a reset request: end the run, go on, run the reset (default)\n"
+    "  -q ADDRESS:V,... input port and the values it gives, in turn (hexadecimal)\n"
+    "  -o ADDRESS       output port: every value written is reported\n"
+    "  -t FILE          trace file (.TRC), emptied first; -T FILE appends to it\n"
+    "  -d FIRST:LAST    show the memory from FIRST to LAST (hexadecimal) after the run\n"
+    "  -h               this text\n";
+
+namespace {
+
+// The default memory map of the simulator.
+struct default_block {
+    std::string_view name;
+    std::uint32_t first, size;
+    std::uint8_t type;
+};
+constexpr std::array<default_block, 4> default_map{{
+    {"VECT_EXC", 0x000000, 0x0400, machine::block_rom},
+    {"RAM", 0x025000, 0x4000, machine::block_ram},
+    {"STACK", 0x03FE00, 0x0200, machine::block_ram},
+    {"PORTS", 0x060000, 0x0060, machine::block_ram},
+}};
+
+std::string english_status(common::status_code s) {
+    return std::string(common::message(common::status_catalog(), s, common::language::english));
+}
+
+std::optional<std::uint64_t> parse_decimal(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "A:B" split at the first ':'.
+bool split_pair(std::string_view text, std::string_view& a, std::string_view& b) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    a = text.substr(0, colon);
+    b = text.substr(colon + 1);
+    return true;
+}
+
+bool parse_option(char option, std::string_view value, run_options& o, std::string& error) {
+    auto bad = [&](std::string_view what) {
+        error.assign(1, '-');
+        error.push_back(option);
+        error.push_back(' ');
+        error.append(value).append(": ").append(what);
+        return false;
+    };
+    std::string_view a, b;
+    switch (option) {
+    case 'm': o.map_file = value; return true;
+    case 's': o.state_file = value; return true;
+    case 't': o.trace_file = value; o.trace_append = false; return true;
+    case 'T': o.trace_file = value; o.trace_append = true; return true;
+    case 'n': {
+        const auto n = parse_decimal(value);
+        if (!n) return bad("a decimal count is wanted");
+        o.max_instructions = *n;
+        return true;
+    }
+    case 'p':
+    case 'e': {
+        const auto address = parse_hex(value);
+        if (!address || *address > 0xFFFFFF) return bad("a hexadecimal address up to FFFFFF is wanted");
+        if (option == 'p') o.start = *address; else o.end = *address;
+        return true;
+    }
+    case 'i': {
+        if (!split_pair(value, a, b)) return bad("COUNT:LEVEL is wanted");
+        const auto count = parse_decimal(a);
+        const auto level = parse_decimal(b);
+        if (!count || !level || *level < 1 || *level > 7) return bad("COUNT:LEVEL with a level of 1 to 7 is wanted");
+        o.requests.push_back({*count, static_cast<unsigned>(*level)});
+        return true;
+    }
+    case 'r': {
+        const auto count = parse_decimal(value);
+        if (!count) return bad("a decimal count is wanted");
+        o.requests.push_back({*count, machine::reset_request});
+        return true;
+    }
+    case 'a':
+        if (value == "end") { o.on_reset = reset_answer::end; return true; }
+        if (value == "skip") { o.on_reset = reset_answer::skip; return true; }
+        if (value == "run") { o.on_reset = reset_answer::run; return true; }
+        return bad("end, skip or run is wanted");
+    case 'q': {
+        if (!split_pair(value, a, b)) return bad("ADDRESS:VALUES is wanted");
+        port_declaration p;
+        const auto address = parse_hex(a);
+        if (!address || *address == 0 || *address > 0xFFFFFF) return bad("a port address of 1 to FFFFFF is wanted");
+        p.address = *address;
+        p.direction = port_direction::in;
+        while (!b.empty()) {
+            const std::size_t comma = b.find(',');
+            const auto v = parse_hex(b.substr(0, comma));
+            if (!v || *v > 0xFF) return bad("the values are hexadecimal bytes separated by commas");
+            p.values.push_back(static_cast<std::uint8_t>(*v));
+            b = comma == std::string_view::npos ? std::string_view{} : b.substr(comma + 1);
+        }
+        o.ports.push_back(std::move(p));
+        return true;
+    }
+    case 'o': {
+        const auto address = parse_hex(value);
+        if (!address || *address == 0 || *address > 0xFFFFFF) return bad("a port address of 1 to FFFFFF is wanted");
+        o.ports.push_back({*address, port_direction::out, {}});
+        return true;
+    }
+    case 'd': {
+        if (!split_pair(value, a, b)) return bad("FIRST:LAST is wanted");
+        const auto first = parse_hex(a);
+        const auto last = parse_hex(b);
+        if (!first || !last || *first > *last || *last > 0xFFFFFF || *last - *first >= 0x10000)
+            return bad("FIRST:LAST, at most 64 KB up to FFFFFF, is wanted");
+        o.dumps.emplace_back(*first, *last);
+        return true;
+    }
+    default:
+        error.assign(1, '-');
+        error.push_back(option);
+        error.append(": unknown option");
+        return false;
+    }
+}
+
+// Reads a whole text file found under its DOS name.
+bool read_text_file(std::string_view name, std::string& text) {
+    platform::file_handle f = platform::open_file(name, platform::file_mode::read);
+    if (!f) return false;
+    std::array<char, 4096> buffer;
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f.get())) > 0) text.append(buffer.data(), n);
+    return std::ferror(f.get()) == 0;
+}
+
+bool build_memory_map(const run_options& o, const machine_setup& setup, machine::machine_state& m,
+                      std::string& error) {
+    if (!o.map_file.empty()) {
+        std::string name = o.map_file;
+        common::add_default_extension(name, ".MEM", 256);
+        platform::file_handle f = platform::open_file(name, platform::file_mode::read);
+        if (!f) {
+            error = "cannot open the memory-map file " + name;
+            return false;
+        }
+        if (machine::read_map_file(m.memory, f.get(), nullptr) != 0) {
+            error = "the memory-map file " + name + " defines no block";
+            return false;
+        }
+    } else if (setup.blocks.empty()) {
+        for (const default_block& b : default_map) {
+            m.memory.create_block(b.name, b.first, b.size);
+            m.memory.find_block(b.first)->type = b.type;
+        }
+    }
+    for (const block_declaration& b : setup.blocks) {
+        const common::status_code s = m.memory.create_block(b.name, b.first, b.size);
+        if (s != st::ok) {
+            error = "block " + b.name + ": " + english_status(s);
+            return false;
+        }
+        m.memory.find_block(b.first)->type = b.type;
+    }
+    return true;
+}
+
+bool add_ports(const std::vector<port_declaration>& declarations, machine::machine_state& m, simrun_host& host,
+               std::string& error) {
+    for (const port_declaration& p : declarations) {
+        const machine::memory_block* block = m.memory.find_block(p.address);
+        char at[16];
+        std::snprintf(at, sizeof at, "%06lX", static_cast<unsigned long>(p.address));
+        if (block == nullptr) {
+            error = std::string("port ") + at + ": Memory must be mapped !";
+            return false;
+        }
+        if (block->read_only() && p.direction != port_direction::in) {
+            error = std::string("port ") + at + ": OUT ports not allowed in ROM memory.";
+            return false;
+        }
+        if (std::any_of(host.ports.begin(), host.ports.end(), [&](const simrun_port& q) { return q.address == p.address; })) {
+            error = std::string("port ") + at + " declared twice";
+            return false;
+        }
+        if (host.ports.size() >= 50) {
+            error = "ERROR 76: No more ports available";
+            return false;
+        }
+        simrun_port port;
+        port.address = p.address;
+        port.direction = p.direction;
+        port.supervisor = block->supervisor_only();
+        port.values = p.values;
+        std::uint16_t index = 0;
+        m.memory.read_byte_direct(p.address, port.value, index);
+        host.ports.push_back(std::move(port));
+    }
+    std::sort(host.ports.begin(), host.ports.end(),
+              [](const simrun_port& a, const simrun_port& b) { return a.address < b.address; });
+    return true;
+}
+
+}  // namespace
+
+bool parse_arguments(std::span<const char* const> args, run_options& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.size() >= 2 && arg[0] == '-') {
+            const char option = arg[1];
+            if (option == 'h' && arg.size() == 2) {
+                o.help = true;
+                continue;
+            }
+            if (option == 'x' && arg.size() == 2) {
+                o.exception_processing = true;
+                continue;
+            }
+            std::string_view value = arg.substr(2);
+            if (value.empty()) {
+                if (i + 1 >= args.size()) {
+                    error = std::string(arg) + ": a value is wanted";
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (!parse_option(option, value, o, error)) return false;
+            continue;
+        }
+        o.s28_files.emplace_back(arg);
+    }
+    if (o.s28_files.empty() && o.state_file.empty() && !o.help) {
+        error = "no S28 file and no state file";
+        return false;
+    }
+    std::stable_sort(o.requests.begin(), o.requests.end(),
+                     [](const scheduled_request& a, const scheduled_request& b) { return a.at < b.at; });
+    return true;
+}
+
+std::string_view end_reason_text(end_reason reason) {
+    switch (reason) {
+    case end_reason::limit: return "limit";
+    case end_reason::end_address: return "end address";
+    case end_reason::stopped: return "stopped";
+    case end_reason::halted: return "halted";
+    case end_reason::ended: return "ended";
+    }
+    return "";
+}
+
+// ---------------------------------------------------------------- host
+
+void simrun_host::make_due_requests(std::uint64_t count) {
+    while (next_request < schedule.size() && schedule[next_request].at <= count)
+        machine_.requests.request_level(schedule[next_request++].level);
+}
+
+void simrun_host::show_status(common::status_code s) {
+    std::fprintf(out_, "message %s\n", english_status(s).c_str());
+}
+
+void simrun_host::show_text(machine::machine_text text, unsigned level) {
+    const std::string message =
+        machine::machine_message(machine::machine_text_row(text), common::language::english, level);
+    std::fprintf(out_, "message %s\n", message.c_str());
+}
+
+machine::answer simrun_host::ask_reset(machine::reset_question q) {
+    if (q == machine::reset_question::end_execution)
+        return on_reset == reset_answer::end ? machine::answer::yes : machine::answer::no;
+    return on_reset == reset_answer::skip ? machine::answer::no : machine::answer::yes;
+}
+
+// While stopped no instruction runs, so the next scheduled request comes at once.
+machine::stop_wait simrun_host::wait_for_request(machine::machine_state& m) {
+    if (next_request >= schedule.size()) return machine::stop_wait::give_up;
+    m.requests.request_level(schedule[next_request++].level);
+    return machine::stop_wait::keep_waiting;
+}
+
+void simrun_host::trace(std::string_view text) {
+    if (trace_file) platform::write_text(trace_file.get(), text);
+}
+
+simrun_port* simrun_host::find_port(std::uint32_t address) {
+    auto it = std::lower_bound(ports.begin(), ports.end(), address,
+                               [](const simrun_port& p, std::uint32_t a) { return p.address < a; });
+    return it != ports.end() && it->address == address ? &*it : nullptr;
+}
+
+int simrun_host::port_read_hook(std::uint32_t address, bool supervisor, std::uint8_t& value) {
+    simrun_port* port = find_port(address);
+    if (port == nullptr) return -1;
+    if (port->direction == port_direction::out) return st::read_output_port;
+    if (port->supervisor && !supervisor) return st::supervisor_memory;
+    if (port->next < port->values.size()) port->value = port->values[port->next++];
+    value = port->value;
+    if (tracing()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "*** The value $%X has been read from port $%lX", static_cast<unsigned>(value),
+                      static_cast<unsigned long>(address));
+        trace(line);
+    }
+    return 0;
+}
+
+int simrun_host::port_write_hook(std::uint32_t address, std::uint8_t value, bool supervisor, bool monitor) {
+    simrun_port* port = find_port(address);
+    if (port == nullptr) return -1;
+    if (!monitor) {
+        if (port->direction == port_direction::in) return st::write_input_port;
+        if (port->supervisor && !supervisor) return st::supervisor_memory;
+    }
+    port->value = value;
+    std::fprintf(out_, "out %06lX %02X\n", static_cast<unsigned long>(address), static_cast<unsigned>(value));
+    if (tracing()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "*** The value $%X has been written into port $%lX",
+                      static_cast<unsigned>(value), static_cast<unsigned long>(address));
+        trace(line);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- run
+
+bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_host& host, std::string& error) {
+    machine_setup setup;
+    if (!o.state_file.empty()) {
+        std::string text;
+        if (!read_text_file(o.state_file, text)) {
+            error = "cannot read the state file " + o.state_file;
+            return false;
+        }
+        if (!parse_state_file(text, setup, error)) {
+            error = o.state_file + ": " + error;
+            return false;
+        }
+    }
+    if (!build_memory_map(o, setup, m, error)) return false;
+    for (const std::string& file : o.s28_files) {
+        std::string name = file;
+        common::add_default_extension(name, ".S28", 256);
+        const common::status_code s = machine::load_s28(m.memory, name);
+        if (s != st::ok) {
+            error = name + ": " + english_status(s);
+            return false;
+        }
+    }
+    for (const byte_setting& b : setup.bytes) {
+        for (std::size_t k = 0; k < b.bytes.size(); ++k) {
+            const std::uint32_t at = b.address + static_cast<std::uint32_t>(k);
+            if (m.memory.write_byte_direct(at, b.bytes[k]) != st::ok) {
+                char where[16];
+                std::snprintf(where, sizeof where, "%06lX", static_cast<unsigned long>(at));
+                error = std::string("set ") + where + ": " + english_status(st::no_such_position);
+                return false;
+            }
+        }
+    }
+    machine::load_reset_vectors(m);
+    for (const register_setting& r : setup.registers) m.registers.slot[static_cast<std::size_t>(r.slot)] = r.value;
+    if (o.start) m.registers.slot[machine::reg_pc] = *o.start;
+    m.registers.working_pc = m.registers.slot[machine::reg_pc];
+    m.flags.exception_processing = o.exception_processing ? 1 : 0;
+    if (!add_ports(setup.ports, m, host, error) || !add_ports(o.ports, m, host, error)) return false;
+    if (!host.ports.empty()) m.memory.attach_ports(&host);
+    host.schedule = o.requests;
+    host.on_reset = o.on_reset;
+    if (!o.trace_file.empty()) {
+        std::string name = o.trace_file;
+        common::add_default_extension(name, ".TRC", 51);
+        host.trace_file = platform::open_file(
+            name, o.trace_append ? platform::file_mode::append : platform::file_mode::write);
+        if (!host.trace_file) {
+            error = "ERROR: Unable to open trace file " + name;
+            return false;
+        }
+        host.trace("\n\r");
+    }
+    return true;
+}
+
+run_report run_machine(const run_options& o, machine::machine_state& m, simrun_host& host) {
+    run_report report;
+    m.requests.clear_requests();
+    for (;;) {
+        if (report.instructions >= o.max_instructions) {
+            report.reason = end_reason::limit;
+            break;
+        }
+        host.make_due_requests(report.instructions);
+        const common::status_code result = machine::run_instruction(m, host);
+        ++report.instructions;
+        if (result != st::ok) {
+            report.status = result;
+            report.reason = result == st::halted ? end_reason::halted : end_reason::ended;
+            break;
+        }
+        if (m.state == machine::run_state::stopped) {
+            report.reason = end_reason::stopped;
+            break;
+        }
+        const bool inside = m.flags.subroutine_depth != 0 || m.flags.pending_exceptions != 0;
+        if ((m.registers.working_pc & 0xFFFFFF) > o.end && !inside) {
+            report.reason = end_reason::end_address;
+            break;
+        }
+    }
+    return report;
+}
+
+void print_report(std::FILE* out, const run_options& o, machine::machine_state& m, const run_report& report) {
+    const auto& slot = m.registers.slot;
+    for (int r = 0; r < 8; ++r) std::fprintf(out, "%sD%d=%08X", r == 0 ? "" : " ", r, slot[static_cast<std::size_t>(r)]);
+    std::fprintf(out, "\n");
+    for (int r = 0; r < 7; ++r)
+        std::fprintf(out, "%sA%d=%08X", r == 0 ? "" : " ", r, slot[static_cast<std::size_t>(machine::reg_a0 + r)]);
+    std::fprintf(out, "\n");
+    std::fprintf(out, "USP=%08X SSP=%08X PC=%08X SR=%04X\n", slot[machine::reg_usp], slot[machine::reg_ssp],
+                 slot[machine::reg_pc], slot[machine::reg_sr] & 0xFFFF);
+    std::fprintf(out, "flags %s\n", m.registers.flags_text(slot[machine::reg_sr]).c_str());
+    std::fprintf(out, "instructions %llu\n", static_cast<unsigned long long>(report.instructions));
+    std::fprintf(out, "end %s\n", std::string(end_reason_text(report.reason)).c_str());
+    std::fprintf(out, "status %u %s\n", static_cast<unsigned>(report.status), english_status(report.status).c_str());
+    for (const auto& [first, last] : o.dumps) {
+        for (std::uint32_t line = first; line <= last; line += 16) {
+            std::fprintf(out, "memory %06X", line);
+            for (std::uint32_t a = line; a <= last && a < line + 16; ++a) {
+                std::uint8_t byte = 0;
+                std::uint16_t index = 0;
+                if (m.memory.read_byte_direct(a, byte, index) == st::ok) {
+                    std::fprintf(out, " %02X", static_cast<unsigned>(byte));
+                } else {
+                    std::fprintf(out, " --");
+                }
+            }
+            std::fprintf(out, "\n");
+            if (last - line < 16) break;
+        }
+    }
+}
+
+}  // namespace tools
