@@ -147,12 +147,7 @@ status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_mode
     }
 }
 
-status_code read_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t& value) {
-    if (op.in_register()) {
-        value = *op.reg & size_mask(size);
-        return st::ok;
-    }
-    std::uint32_t address = op.address;
+status_code read_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t& value) {
     switch (size) {
     case 1: {
         std::uint8_t b = 0;
@@ -173,13 +168,8 @@ status_code read_operand(machine_state& m, const operand& op, unsigned size, std
     }
 }
 
-status_code write_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t value) {
-    if (op.in_register()) {
-        if (size != 1 && size != 2 && size != 4) return st::illegal_instruction_size;
-        *op.reg = merge(*op.reg, value, size);
-        return st::ok;
-    }
-    std::uint32_t address = op.address;
+// Also the refusal of a register operand of a size other than 1, 2 or 4.
+status_code write_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t value) {
     switch (size) {
     case 1:
         return m.memory.write_byte(address, static_cast<std::uint8_t>(value));

@@ -9,6 +9,7 @@
 //                          post-increment, pre-decrement, function code
 //   read_operand()         the operand's value at a size
 //   write_operand()        store a value at a size (a register keeps its upper bits)
+//   read/write_memory_operand()  the memory side of the two
 //   move_operand()         read one operand, store it into another
 //   fetch_word()           the extension word at the working PC
 //   fetch_immediate()      immediate data of a size (byte: the low byte of one word)
@@ -64,11 +65,26 @@ constexpr std::uint32_t merge(std::uint32_t reg, std::uint32_t value, unsigned s
 status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_modes excluded,
                         operand& out);
 
+// The value of a memory operand at the size.
+status_code read_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t& value);
+
+// Stores a value of the size into memory.
+status_code write_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t value);
+
 // The operand's value at the size (a register's low bytes, or memory).
-status_code read_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t& value);
+inline status_code read_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t& value) {
+    if (!op.in_register()) return read_memory_operand(m, op.address, size, value);
+    value = *op.reg & size_mask(size);
+    return common::status::ok;
+}
 
 // Stores the value at the size: a register keeps its upper bits, memory gets size bytes.
-status_code write_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t value);
+inline status_code write_operand(machine_state& m, const operand& op, unsigned size, std::uint32_t value) {
+    if (!op.in_register() || (size != 1 && size != 2 && size != 4))
+        return write_memory_operand(m, op.address, size, value);
+    *op.reg = merge(*op.reg, value, size);
+    return common::status::ok;
+}
 
 // Reads the source and stores it into the destination; value is the moved value.
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,

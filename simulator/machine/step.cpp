@@ -125,16 +125,23 @@ struct decoded_word {
     std::uint8_t reads;  // extension words read by the disassembler
 };
 
-const std::array<decoded_word, 65536>& decoded_words() {
-    static const std::array<decoded_word, 65536> table = [] {
-        std::array<decoded_word, 65536> t{};
-        for (std::size_t w = 0; w < t.size(); ++w) {
-            const auto word = static_cast<std::uint16_t>(w);
-            t[w] = {decode_index(word), static_cast<std::uint8_t>(count_disassembly_reads(word))};
-        }
-        return t;
-    }();
-    return table;
+std::array<decoded_word, 65536> build_decoded_words() {
+    std::array<decoded_word, 65536> t{};
+    for (std::size_t w = 0; w < t.size(); ++w) {
+        const auto word = static_cast<std::uint16_t>(w);
+        t[w] = {decode_index(word), static_cast<std::uint8_t>(count_disassembly_reads(word))};
+    }
+    return t;
+}
+
+// Built once when the program starts: a constant from then on, and no guard
+// to test on every fetch.
+const std::array<decoded_word, 65536> decoded_words = build_decoded_words();
+
+// The interrupt mask as requests are compared with it: 7 counts as 6.
+inline unsigned interrupt_level(const register_file& r) {
+    const unsigned mask = (r.slot[reg_sr] >> 8) & 7;
+    return mask == 7 ? 6 : mask;
 }
 
 // True when a read of one byte at the address would succeed (ports aside).
@@ -187,7 +194,7 @@ status_code execute_next(machine_state& m, host& h) {
     const std::uint32_t address = r.working_pc;
     std::uint16_t word = 0;
     if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
-    const decoded_word entry = decoded_words()[word];
+    const decoded_word entry = decoded_words[word];
     const bool tracing = h.tracing();
     if (entry.row == no_row) {
         if (tracing) write_trace_line(h, address, word, {});
@@ -219,7 +226,7 @@ routine routine_for(operation op) {
     return i < std::size(routines) ? routines[i] : nullptr;
 }
 
-unsigned disassembly_reads(std::uint16_t word) { return decoded_words()[word].reads; }
+unsigned disassembly_reads(std::uint16_t word) { return decoded_words[word].reads; }
 
 status_code step(machine_state& m, host& h) {
     register_file& r = m.registers;
@@ -231,7 +238,7 @@ status_code step(machine_state& m, host& h) {
     }
     const bool traced = r.trace();
     m.instruction_address = r.working_pc;
-    if (m.requests.highest_request() > r.interrupt_mask()) {
+    if (m.requests.highest_request() > interrupt_level(r)) {
         outcome = st::interrupt_detected;
     } else {
         outcome = execute_next(m, h);

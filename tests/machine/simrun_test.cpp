@@ -1,0 +1,234 @@
+// simrun: options, state files, ports, requests, trace, the report, and the
+// benchmark program's results.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simulator/machine/machine_state.h"
+#include "simulator/machine/s28_file.h"
+#include "tools/simrun/session.h"
+
+extern char** environ;
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class simrun_test : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("simrun_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write_file(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+
+    // Parses the arguments, prepares and runs the machine, returns the report text.
+    std::string run(const std::vector<std::string>& words, bool expect_ok = true) {
+        std::vector<const char*> args;
+        for (const std::string& w : words) args.push_back(w.c_str());
+        run_options options;
+        std::string error;
+        if (!parse_arguments(args, options, error)) {
+            EXPECT_FALSE(expect_ok) << error;
+            return "error: " + error;
+        }
+        auto machine = std::make_unique<machine::machine_state>();
+        std::FILE* out = std::tmpfile();
+        simrun_host host(out, *machine);
+        if (!prepare_machine(options, *machine, host, error)) {
+            EXPECT_FALSE(expect_ok) << error;
+            std::fclose(out);
+            return "error: " + error;
+        }
+        const run_report report = run_machine(options, *machine, host);
+        host.trace_file.reset();
+        print_report(out, options, *machine, report);
+        std::rewind(out);
+        std::string text;
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+        std::fclose(out);
+        return text;
+    }
+
+    // A program as an S28 file, through the memory module's own writer.
+    std::string program(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+        std::string text = s2_record_lines(address, bytes);
+        return write_file("prog.s28", text);
+    }
+
+    static std::string s2_record_lines(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+        std::string text;
+        for (std::size_t i = 0; i < bytes.size(); i += 16) {
+            const std::size_t n = std::min<std::size_t>(16, bytes.size() - i);
+            text += machine::s2_record(address + static_cast<std::uint32_t>(i),
+                                       std::span<const std::uint8_t>(bytes.data() + i, n));
+            text += "\r\n";
+        }
+        text += std::string(machine::s8_record) + "\r\n";
+        return text;
+    }
+};
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// The shared folder beside the checkout (one level further up from a worktree).
+fs::path shared_bench() {
+    for (const fs::path& p : {fs::path(M68K_SHARED_DIR) / "bench", fs::path(M68K_SOURCE_DIR) / "../../shared/bench"})
+        if (fs::exists(p / "bench68k.s28")) return p;
+    return {};
+}
+
+TEST_F(simrun_test, BenchmarkProgramResults) {
+    const fs::path bench = shared_bench();
+    if (bench.empty()) GTEST_SKIP() << "shared/bench is not beside the checkout";
+    const std::string state = write_file("bench.state", "PC 001000\nSR 2700\n");
+    const std::string out = run({"-m", (bench / "bench68k.mem").string(), "-s", state, "-n", "100000000",
+                                 "-d", "100C:1013", (bench / "bench68k.s28").string()});
+    EXPECT_TRUE(contains(out, "memory 00100C 6E 7D 20 55 00 00 00 64\n")) << out;  // RESULT, COUNT = 100
+    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+    EXPECT_TRUE(contains(out, "flags t-S-7-x-n-z-v-c\n")) << out;
+}
+
+TEST_F(simrun_test, PortsRequestsAndReport) {
+    // 001000 MOVE.B $060000,D0 ; MOVE.B D0,$060001 ; MOVE.B $060000,D1 ; ADD.B D1,D0 ;
+    //        MOVE.B D0,$060001 ; STOP #$2000
+    const std::string prog = program(0x1000, {0x10, 0x39, 0x00, 0x06, 0x00, 0x00,   // MOVE.B $60000,D0
+                                              0x13, 0xC0, 0x00, 0x06, 0x00, 0x01,   // MOVE.B D0,$60001
+                                              0x12, 0x39, 0x00, 0x06, 0x00, 0x00,   // MOVE.B $60000,D1
+                                              0xD0, 0x01,                           // ADD.B D1,D0
+                                              0x13, 0xC0, 0x00, 0x06, 0x00, 0x01,   // MOVE.B D0,$60001
+                                              0x4E, 0x72, 0x20, 0x00});             // STOP #$2000
+    const std::string state = write_file("s.txt",
+                                         "* a state file\n"
+                                         "PC 1000\nSR=2700\nD7 DEADBEEF\n"
+                                         "block PROG 001000 100 RAM\n"
+                                         "block VECT 000000 400 RAM\n"
+                                         "block STACK 007000 1000 RAM\n"
+                                         "block IO 060000 10 RAM\n"
+                                         "port 060000 IN 21 12\n"
+                                         "port 060001 OUT\n");
+    const std::string trace = (dir / "RUN.TRC").string();
+    const std::string out = run({"-s", state, "-t", trace, "-d", "1000:1003", prog});
+    EXPECT_TRUE(contains(out, "out 060001 21\nout 060001 33\n")) << out;
+    EXPECT_TRUE(contains(out, "D0=00000033 D1=00000012")) << out;
+    EXPECT_TRUE(contains(out, "D7=DEADBEEF")) << out;
+    EXPECT_TRUE(contains(out, "instructions 6\n")) << out;
+    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+    EXPECT_TRUE(contains(out, "status 0 ZERO ERROR !\n")) << out;
+    EXPECT_TRUE(contains(out, "memory 001000 10 39 00 06\n")) << out;
+    std::ifstream in(trace, std::ios::binary);
+    std::stringstream t;
+    t << in.rdbuf();
+    EXPECT_TRUE(contains(t.str(), "001000 MOVE.B $60000,D0\r\n")) << t.str();
+    EXPECT_TRUE(contains(t.str(), "*** The value $21 has been written into port $60001")) << t.str();
+}
+
+TEST_F(simrun_test, InterruptAtACountEndsTheStop) {
+    // 001000 STOP #$2000; the level-5 handler at 001100: MOVEQ #5,D5 then STOP #$2700.
+    std::vector<std::uint8_t> image(0x110, 0x00);
+    const std::vector<std::uint8_t> stop = {0x4E, 0x72, 0x20, 0x00};
+    std::copy(stop.begin(), stop.end(), image.begin());
+    const std::vector<std::uint8_t> handler = {0x7A, 0x05, 0x4E, 0x72, 0x27, 0x00};
+    std::copy(handler.begin(), handler.end(), image.begin() + 0x100);
+    const std::string prog = program(0x1000, image);
+    const std::string state = write_file("s.txt",
+                                         "block VECT 000000 400 RAM\nblock PROG 001000 200 RAM\n"
+                                         "block STACK 007000 1000 RAM\n"
+                                         "set 000074 00001100\n"  // autovector of level 5
+                                         "SSP 8000\nPC 1000\nSR 2000\n");
+    const std::string out = run({"-s", state, "-x", "-i", "10:5", prog});
+    EXPECT_TRUE(contains(out, "D5=00000005")) << out;
+    EXPECT_TRUE(contains(out, "SR=2700")) << out;
+    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+}
+
+TEST_F(simrun_test, EndAddressLimitAndReset) {
+    // 001000 NOP ; NOP ; BRA.S *
+    const std::string prog = program(0x1000, {0x4E, 0x71, 0x4E, 0x71, 0x60, 0xFE});
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    EXPECT_TRUE(contains(run({"-s", state, "-e", "1001", prog}), "instructions 1\nend end address\n"));
+    EXPECT_TRUE(contains(run({"-s", state, "-n", "50", prog}), "instructions 50\nend limit\n"));
+    const std::string reset = run({"-s", state, "-r", "3", "-a", "end", prog});
+    EXPECT_TRUE(contains(reset, "message RESET !\n")) << reset;
+    EXPECT_TRUE(contains(reset, "end ended\nstatus 79 ")) << reset;
+}
+
+TEST_F(simrun_test, DefaultMapAndTrapMessages) {
+    // At 025000 in the default map: DIVU #0,D0 ; STOP #$2700 (exception processing off).
+    const std::string prog = program(0x025000, {0x80, 0xFC, 0x00, 0x00, 0x4E, 0x72, 0x27, 0x00});
+    const std::string state = write_file("s.txt", "PC 025000\nSR 2700\n");
+    const std::string out = run({"-s", state, prog});
+    EXPECT_TRUE(contains(out, "message TRAP: Zero divide error\n")) << out;
+    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+}
+
+TEST_F(simrun_test, BadInputIsRefused) {
+    const std::string prog = program(0x1000, {0x4E, 0x71});
+    const struct {
+        std::vector<std::string> words;
+        std::string message;
+    } cases[] = {
+        {{"-n", "ten", prog}, "-n ten: a decimal count is wanted"},
+        {{"-i", "5:9", prog}, "a level of 1 to 7"},
+        {{"-z", prog}, "-z: unknown option"},
+        {{"-p"}, "-p: a value is wanted"},
+        {{}, "no S28 file and no state file"},
+        {{"-s", write_file("bad.txt", "PC 1000\nD9 5\n"), prog}, "line 2: unknown statement 'D9'"},
+        {{"-s", write_file("overlap.txt", "block A 1000 100 RAM\nblock B 1080 100 RAM\n"), prog},
+         "block B: ERROR 20: This block overlaps with another"},
+        {{"-s", write_file("port.txt", "block A 1000 100 ROM\nport 1010 OUT\n"), prog}, "OUT ports not allowed"},
+        {{"-m", (dir / "missing").string(), prog}, "cannot open the memory-map file"},
+        {{(dir / "missing.s28").string()}, "missing.s28: "},
+    };
+    for (const auto& c : cases) {
+        const std::string out = run(c.words, false);
+        EXPECT_TRUE(contains(out, "error: ") && contains(out, c.message)) << out;
+    }
+}
+
+// The program itself: a bad option is exit status 2 with the usage on stderr.
+TEST_F(simrun_test, ProgramExitsWithTwoOnBadOptions) {
+    const std::string simrun = std::string(M68K_BIN_DIR) + "/simrun";
+    if (!fs::exists(simrun)) GTEST_SKIP() << "simrun not built";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {simrun.c_str(), "-n", "x", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, simrun.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir / "err");
+    std::stringstream text;
+    text << err.rdbuf();
+    EXPECT_TRUE(contains(text.str(), "usage: simrun")) << text.str();
+}
+
+}  // namespace
+}  // namespace tools
