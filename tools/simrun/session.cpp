@@ -387,6 +387,9 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
         }
     }
     machine::load_reset_vectors(m);
+    // Out of reset a 68000 is in supervisor mode with every interrupt masked;
+    // a state file sets SR 0 for a program that should run in user mode.
+    m.registers.slot[machine::reg_sr] = 0x2700;
     for (const register_setting& r : setup.registers) m.registers.slot[static_cast<std::size_t>(r.slot)] = r.value;
     if (o.start) m.registers.slot[machine::reg_pc] = *o.start;
     m.registers.working_pc = m.registers.slot[machine::reg_pc];
@@ -442,8 +445,7 @@ void print_report(std::FILE* out, const run_options& o, machine::machine_state& 
     const auto& slot = m.registers.slot;
     for (int r = 0; r < 8; ++r) std::fprintf(out, "%sD%d=%08X", r == 0 ? "" : " ", r, slot[static_cast<std::size_t>(r)]);
     std::fprintf(out, "\n");
-    for (int r = 0; r < 7; ++r)
-        std::fprintf(out, "%sA%d=%08X", r == 0 ? "" : " ", r, slot[static_cast<std::size_t>(machine::reg_a0 + r)]);
+    for (int r = 0; r < 8; ++r) std::fprintf(out, "%sA%d=%08X", r == 0 ? "" : " ", r, m.registers.address_register(r));
     std::fprintf(out, "\n");
     std::fprintf(out, "USP=%08X SSP=%08X PC=%08X SR=%04X\n", slot[machine::reg_usp], slot[machine::reg_ssp],
                  slot[machine::reg_pc], slot[machine::reg_sr] & 0xFFFF);

@@ -133,7 +133,8 @@ private:
 
 // Builds the machine: the memory map (the -m file, else the state file's blocks
 // alone, else the default map), the S28 files, the state file's bytes, the reset
-// vectors, its registers, the ports, the trace file. False and error when
+// vectors (SSP from 000000, PC from 000004), SR 2700 as after a reset, the state
+// file's registers, the start address, the ports, the trace file. False and error when
 // something cannot be done.
 bool prepare_machine(const run_options& options, machine::machine_state& machine, simrun_host& host,
                      std::string& error);
