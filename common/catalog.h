@@ -3,6 +3,8 @@
 //   language          the four languages, in catalog column order
 //   catalog_row       one row: Catalan, Spanish, English, French
 //   message()         the text of a row in a language
+//   fill_in()         a text with its "%s" replaced (texts are never printf formats)
+//   right_aligned()   printf's "%min.maxs" counted in characters of UTF-8 text
 //
 // Each module keeps its own catalog as a constexpr array of rows, in the
 // order its status or message numbers give, with the row number in a
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -33,5 +36,14 @@ constexpr std::string_view message(std::span<const catalog_row> catalog, std::si
     if (row >= catalog.size()) return {};
     return catalog[row].text[static_cast<std::size_t>(lang)];
 }
+
+// The text with its first "%s" replaced by the value; a text without one is
+// returned as it is. Catalog texts are never handed to printf, so a '%' in a
+// file name or in a translation can do no harm.
+std::string fill_in(std::string_view text, std::string_view value);
+
+// printf's "%min.maxs" for UTF-8 text, counted in characters as the screen
+// shows them: at most max characters, blanks in front up to min.
+std::string right_aligned(std::string_view text, std::size_t min, std::size_t max);
 
 }  // namespace common

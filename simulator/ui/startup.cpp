@@ -145,46 +145,12 @@ constexpr int full_screen_pause_ms = 500;
 constexpr int end_banner_pause_ms = 5;
 constexpr std::uint8_t full_screen_attribute = 0x0F;  // bright white on black
 
-// The pattern with its "%s" replaced by the text.
-std::string fill_in(std::string_view pattern, std::string_view text) {
-    std::string out(pattern);
-    if (const auto at = out.find("%s"); at != std::string::npos) out.replace(at, 2, text);
-    return out;
-}
-
-// Characters (not bytes) of a UTF-8 text.
-std::size_t character_count(std::string_view utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
-// The first `n` characters of a UTF-8 text.
-std::string_view first_characters(std::string_view utf8, std::size_t n) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
-        if (seen++ == n) return utf8.substr(0, i);
-    }
-    return utf8;
-}
-
-// printf's "%min.maxs" counted in screen characters: at most max characters,
-// right-aligned in min.
-std::string right_aligned(std::string_view utf8, std::size_t min, std::size_t max) {
-    const std::string_view cut = first_characters(utf8, max);
-    const std::size_t length = character_count(cut);
-    std::string out(length < min ? min - length : 0, ' ');
-    out += cut;
-    return out;
-}
-
 void show_literal(voskar_state& state, std::string_view text) {
     show_status(state.context, common::status::literal_text, text);
 }
 
 void show_name_message(voskar_state& state, startup_row row, std::string_view name) {
-    show_literal(state, fill_in(startup_text(row, state.context.language), name));
+    show_literal(state, common::fill_in(startup_text(row, state.context.language), name));
 }
 
 // The map file reader's reports, each shown in the status box; port records
@@ -307,13 +273,13 @@ void show_banner(voskar_state& state, int pause_ms) {
     platform::low_intensity(s);
     platform::put_text_at(s, 1, 3, blanks);
     platform::put_text_at(s, 1, 4, banner_ownership);
-    platform::put_text_at(s, 1, 5, "             " + right_aligned(startup_text(startup_row::rights, ctx.language), 17, 19));
+    platform::put_text_at(s, 1, 5, "             " + common::right_aligned(startup_text(startup_row::rights, ctx.language), 17, 19));
     platform::put_text_at(s, 1, 6, blanks);
     platform::high_intensity(s);
     platform::put_text_at(s, 1, 7, dots);
-    platform::put_text_at(s, 1, 8, right_aligned(startup_text(startup_row::title, ctx.language), 36, 42));
+    platform::put_text_at(s, 1, 8, common::right_aligned(startup_text(startup_row::title, ctx.language), 36, 42));
     platform::low_intensity(s);
-    platform::put_text_at(s, 1, 9, right_aligned(startup_text(startup_row::author, ctx.language), 41, 42));
+    platform::put_text_at(s, 1, 9, common::right_aligned(startup_text(startup_row::author, ctx.language), 41, 42));
 
     // The colour sweep over the top row; each step is shown, as on the PC
     // where every rewrite reached the screen at once.
