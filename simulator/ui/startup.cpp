@@ -131,8 +131,6 @@ constexpr std::array<default_block, 4> default_map{{
 
 constexpr std::string_view vector_file_name = "VECTEXC.S28";
 
-
-
 // The banner box: its inside is columns 19 to 61 of rows 6 to 14.
 constexpr platform::rect banner_inside{19, 6, 61, 14};
 constexpr std::uint8_t banner_attribute = 0x17;  // white on blue
@@ -273,7 +271,7 @@ void show_banner(voskar_state& state, int pause_ms) {
     platform::low_intensity(s);
     platform::put_text_at(s, 1, 3, blanks);
     platform::put_text_at(s, 1, 4, banner_ownership);
-    platform::put_text_at(s, 1, 5, "             " + common::right_aligned(startup_text(startup_row::rights, ctx.language), 17, 19));
+    platform::put_text_at(s, 1, 5, std::string(13, ' ') + common::right_aligned(startup_text(startup_row::rights, ctx.language), 17, 19));
     platform::put_text_at(s, 1, 6, blanks);
     platform::high_intensity(s);
     platform::put_text_at(s, 1, 7, dots);
