@@ -40,6 +40,7 @@
 //   monitor_access_guard   sets the monitor access flag for a scope
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -271,14 +272,128 @@ private:
     status_code begin_write(std::uint32_t address, std::uint16_t count);
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
-    const std::uint8_t* read_in_cached_block(std::uint32_t& address, std::uint32_t size);
-    std::uint8_t* write_in_cached_block(std::uint32_t& address, std::uint32_t size);
-    template <typename number>
-    status_code read_number(std::uint32_t& address, number& value);
-    template <typename number>
-    status_code write_number(std::uint32_t& address, number value);
+    const memory_block* hinted_block(std::uint32_t address);
+    const memory_block* fast_block(const memory_block*& cache, std::uint32_t address, std::uint32_t size);
+    std::uint8_t* take_bytes(const memory_block& block, std::uint32_t& address, std::uint32_t size, std::uint8_t direction);
+    static std::uint16_t word_at(const std::uint8_t* p);
+    static std::uint32_t long_at(const std::uint8_t* p);
+    const std::uint8_t* read_in_one_block(std::uint32_t& address, std::uint32_t size);
+    std::uint8_t* write_in_one_block(std::uint32_t& address, std::uint32_t size);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
 };
+
+// ---- the processor's fast path, inline because every operand goes through it ----
+// A byte, or a word or long at an even address, inside one block, no ports, nothing the rules refuse: the
+// access does what the full loop would do and takes the bytes directly; any
+// other access goes the long way through read_bytes/write_bytes, which gives
+// every refusal.
+
+// The block holding address: the page's hint when it still holds it, else a lookup.
+inline const memory_block* memory_map::hinted_block(std::uint32_t address) {
+    const memory_block* hint = block_hints_[(address >> hint_shift) & (block_hints_.size() - 1)];
+    return hint != nullptr && hint->contains(address) ? hint : lookup(address);
+}
+
+// The block of an access of size bytes that the fast path may take, or nullptr.
+inline const memory_block* memory_map::fast_block(const memory_block*& cache, std::uint32_t address,
+                                                  std::uint32_t size) {
+    if (ports_ != nullptr || (size > 1 && (address & 1) != 0)) return nullptr;
+    const memory_block* block = cache;
+    if (block == nullptr || !block->contains(address)) {
+        block = hinted_block(address);
+        if (block == nullptr) return nullptr;
+        cache = block;
+    }
+    if (block->last_address - address < size - 1 || block->index_of(address) + size > next_free_) return nullptr;
+    return block;
+}
+
+// The access state of a whole access, and the bytes it touches.
+inline std::uint8_t* memory_map::take_bytes(const memory_block& block, std::uint32_t& address, std::uint32_t size,
+                                            std::uint8_t direction) {
+    std::uint8_t* bytes = store_.data() + block.index_of(address);
+    access_.direction = direction;
+    address += size;
+    access_.address = address;
+    return bytes;
+}
+
+inline const std::uint8_t* memory_map::read_in_one_block(std::uint32_t& address, std::uint32_t size) {
+    const memory_block* block = fast_block(read_cache_, address, size);
+    if (block == nullptr) return nullptr;
+    if (block->supervisor_only() && access_.monitor == 0 && !registers_->supervisor()) return nullptr;
+    return take_bytes(*block, address, size, 1);
+}
+
+inline std::uint8_t* memory_map::write_in_one_block(std::uint32_t& address, std::uint32_t size) {
+    const memory_block* block = fast_block(write_cache_, address, size);
+    if (block == nullptr) return nullptr;
+    if (access_.monitor == 0 && (block->read_only() || (block->supervisor_only() && !registers_->supervisor())))
+        return nullptr;
+    return take_bytes(*block, address, size, 0);
+}
+
+// Numbers in memory: most significant byte first.
+inline std::uint16_t memory_map::word_at(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+inline std::uint32_t memory_map::long_at(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
+    if (const std::uint8_t* p = read_in_one_block(address, 1)) {
+        value = *p;
+        return common::status::ok;
+    }
+    return read_bytes(address, &value, 1);
+}
+
+inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
+    if (std::uint8_t* p = write_in_one_block(address, 1)) {
+        *p = value;
+        return common::status::ok;
+    }
+    return write_bytes(address, &value, 1);
+}
+
+inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
+    if (const std::uint8_t* p = read_in_one_block(address, 2)) {
+        value = word_at(p);
+        return common::status::ok;
+    }
+    std::array<std::uint8_t, 2> bytes{};
+    const status_code status = read_bytes(address, bytes.data(), 2);
+    value = word_at(bytes.data());
+    return status;
+}
+
+inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
+    if (const std::uint8_t* p = read_in_one_block(address, 4)) {
+        value = long_at(p);
+        return common::status::ok;
+    }
+    std::array<std::uint8_t, 4> bytes{};
+    const status_code status = read_bytes(address, bytes.data(), 4);
+    value = long_at(bytes.data());
+    return status;
+}
+
+inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
+    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::uint8_t* p = write_in_one_block(address, 2);
+    if (p == nullptr) return write_bytes(address, bytes.data(), 2);
+    p[0] = bytes[0];
+    p[1] = bytes[1];
+    return common::status::ok;
+}
+
+inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::uint8_t* p = write_in_one_block(address, 4);
+    if (p == nullptr) return write_bytes(address, bytes.data(), 4);
+    std::copy(bytes.begin(), bytes.end(), p);
+    return common::status::ok;
+}
 
 // Sets the monitor access flag for a scope and puts back what it was.
 class monitor_access_guard {

@@ -383,6 +383,44 @@ TEST(Access, ACachedWriteBlockNeverSkipsARule) {
     EXPECT_EQ(m.memory.write_word(address, 0x0708), st::write_to_rom);
 }
 
+TEST(Access, ByteHelpersFollowTheSameRules) {
+    struct byte_case {
+        const char* what;
+        bool supervisor;
+        std::uint32_t address;
+        status_code read_status;
+        status_code write_status;
+    };
+    constexpr std::array<byte_case, 6> cases{{
+        {"ram, odd",           false, 0x2001, st::ok,                st::ok},
+        {"ram, after the end", false, 0x2100, st::no_such_position,  st::no_such_position},
+        {"rom",                false, 0x4001, st::ok,                st::write_to_rom},
+        {"s_ram, user",        false, 0x3003, st::supervisor_memory, st::supervisor_memory},
+        {"s_ram, supervisor",  true,  0x3003, st::ok,                st::ok},
+        {"above the space",    true,  0x1002001, st::no_such_position, st::no_such_position},
+    }};
+    for (const byte_case& c : cases) {
+        machine_memory m{{"RAM", 0x2000, 0x100, ram}, {"SRAM", 0x3000, 0x100, s_ram}, {"ROM", 0x4000, 0x100, rom}};
+        m.supervisor(true);
+        for (const std::uint32_t block : {0x2000u, 0x3000u, 0x4000u}) {  // every block in the caches
+            std::uint32_t read_at = block;
+            std::uint8_t byte = 0;
+            ASSERT_EQ(m.memory.read_byte(read_at, byte), st::ok);
+            std::uint32_t write_at = block == 0x4000u ? 0x3000u : block;
+            ASSERT_EQ(m.memory.write_byte(write_at, 0), st::ok);
+        }
+        m.supervisor(c.supervisor);
+        std::uint32_t at = c.address;
+        std::uint8_t byte = 0;
+        EXPECT_EQ(m.memory.read_byte(at, byte), c.read_status) << c.what;
+        EXPECT_EQ(at, c.address + (c.read_status == st::ok ? 1 : 0)) << c.what;
+        at = c.address;
+        EXPECT_EQ(m.memory.write_byte(at, 0x5A), c.write_status) << c.what;
+        EXPECT_EQ(m.memory.access().address, c.address + (c.write_status == st::ok ? 1 : 0)) << c.what;
+        EXPECT_EQ(m.memory.access().direction, 0) << c.what;
+    }
+}
+
 TEST(Access, TwoMachinesAreIndependent) {
     machine_memory one{{"RAM", 0x1000, 0x10, s_ram}};
     machine_memory two{{"RAM", 0x1000, 0x10, s_ram}};
