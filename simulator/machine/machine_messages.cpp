@@ -7,7 +7,7 @@ namespace machine {
 namespace {
 
 // Catalan, Spanish, English, French.
-constexpr std::array<common::catalog_row, 14> rows{{
+constexpr std::array<common::catalog_row, 16> rows{{
     // 0
     {{"Línia RESET activada !", "Línea RESET activada !", "RESET line activated !", "Ligne RESET activée !"}},
     {{"RESET !", "RESET !", "RESET !", "RESET !"}},
@@ -34,6 +34,9 @@ constexpr std::array<common::catalog_row, 14> rows{{
       "Fin d'exécution (O/N)? "}},
     {{"Cal executar la rutina d'excepció (S/N)?", "Ejecutar la rutina de excepción (S/N)?",
       "Must execute exception routine (Y/N)?", "Exécuter la routine d'exception (O/N)?"}},
+    {{"INTERRUPCIONS PENDENTS", "INTERRUPCIONES PENDIENTES", "PENDING INTERRUPTS", "INTERRUPTIONS EN ATTENTE"}},
+    // 15
+    {{"Premeu una tecla...", "Pulse una tecla...", "Press any key...", "Appuyez sur une touche..."}},
 }};
 
 }  // namespace

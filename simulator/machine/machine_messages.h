@@ -32,7 +32,9 @@ enum class machine_row : std::uint8_t {
     vector_prompt,            // "Vector number (ESC = spuriou, Enter = auto.): "
     reset_title,              // "RESET"
     end_execution,            // "End execution (Y/N)? "
-    execute_exception_routine // "Must execute exception routine (Y/N)?"
+    execute_exception_routine, // "Must execute exception routine (Y/N)?"
+    pending_title,            // "PENDING INTERRUPTS"
+    press_a_key               // "Press any key..."
 };
 
 // The rows in the four languages, in machine_row order.

@@ -1,0 +1,133 @@
+// voskar's host of the machine on the headless console: request keys, the
+// pending list, the STOP window, the interrupt-simulation and reset dialogs.
+#include "simulator/ui/machine_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless_console.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+#include "simulator/machine/step.h"
+
+namespace ui {
+namespace {
+
+namespace key = platform::key;
+namespace st = common::status;
+
+class host_fixture : public ::testing::Test {
+protected:
+    platform::headless_console console;
+    voskar_state state{console};
+    machine_host host{state};
+
+    void SetUp() override { state.context.language = common::language::english; }
+
+    std::string row(int y) const { return platform::row_text(console.display(), y); }
+    bool screen_has(const std::string& text) const {
+        for (int y = 1; y <= platform::screen_rows; ++y)
+            if (row(y).find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(host_fixture, FunctionKeysToggleRequests) {
+    struct key_case {
+        platform::key_code k;
+        int result;
+    };
+    const key_case cases[] = {{key::f3, 3}, {key::f7, 7}, {key::f10, 10}, {key::f3, 3},
+                              {key::f8, 8}, {key::f9, 9}, {key::enter, 0}};
+    for (const key_case& c : cases) EXPECT_EQ(poll_function_keys(state, c.k), c.result);
+    EXPECT_EQ(pending_interrupts_text(state.machine.requests), "F10-F7");
+    console.push_key(key::f1);
+    EXPECT_EQ(poll_function_keys(state, std::nullopt), 1);
+    EXPECT_EQ(poll_function_keys(state, std::nullopt), 0);  // nothing waiting
+    EXPECT_EQ(pending_interrupts_text(state.machine.requests), "F10-F7-F1");
+}
+
+TEST_F(host_fixture, PendingListIsShownAndTheScreenPutBack) {
+    state.machine.requests.request_level(3);
+    state.machine.requests.request_level(10);
+    const std::string before = platform::screen_dump(console.display());
+    console.push_key(key::enter);
+    show_pending_interrupts(state);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(platform::screen_dump(console.display()), before);
+}
+
+TEST_F(host_fixture, StopWindowShowsAndRestores) {
+    const std::string before = platform::screen_dump(console.display());
+    host.stop_window(true);
+    EXPECT_TRUE(screen_has("STOP INSTRUCTION"));
+    EXPECT_TRUE(screen_has("Waiting for an interrupt or a reset..."));
+    host.stop_window(false);
+    EXPECT_EQ(platform::screen_dump(console.display()), before);
+}
+
+TEST_F(host_fixture, InterruptVectorAnswers) {
+    struct vector_case {
+        std::string typed;
+        machine::vector_choice::kind_type kind;
+        unsigned vector;
+    };
+    const vector_case cases[] = {
+        {"\r", machine::vector_choice::autovector, 0},
+        {"\x1b", machine::vector_choice::spurious, 0},
+        {"64\r", machine::vector_choice::number, 64},
+    };
+    for (const vector_case& c : cases) {
+        console.type_text(c.typed);
+        const machine::vector_choice choice = host.ask_interrupt_vector(5);
+        EXPECT_EQ(choice.kind, c.kind) << c.typed;
+        EXPECT_EQ(choice.vector, c.vector) << c.typed;
+    }
+}
+
+TEST_F(host_fixture, ResetQuestionsTakeTheLanguagesLetters) {
+    struct reset_case {
+        common::language lang;
+        platform::key_code k;
+        machine::answer expected;
+    };
+    const reset_case cases[] = {
+        {common::language::english, 'y', machine::answer::yes},
+        {common::language::english, 'N', machine::answer::no},
+        {common::language::english, key::esc, machine::answer::other},
+        {common::language::spanish, 'S', machine::answer::yes},
+        {common::language::french, 'o', machine::answer::yes},
+    };
+    for (const reset_case& c : cases) {
+        state.context.language = c.lang;
+        console.push_key(c.k);
+        EXPECT_EQ(host.ask_reset(machine::reset_question::end_execution), c.expected);
+    }
+}
+
+// The whole road: STOP waits in its window, F4 raises a request, the dialog takes
+// the autovector and the handler runs.
+TEST_F(host_fixture, StopEndsWithAnInterruptFromTheKeyboard) {
+    machine::machine_state& m = state.machine;
+    ASSERT_EQ(m.memory.create_block("RAM", 0, 0x2000), st::ok);
+    m.memory.blocks()[0].type = machine::block_ram;
+    std::uint32_t at = 0x1000;
+    ASSERT_EQ(m.memory.write_word(at, 0x4E72), st::ok);
+    ASSERT_EQ(m.memory.write_word(at, 0x2000), st::ok);
+    at = 4 * (24 + 4);
+    ASSERT_EQ(m.memory.write_long(at, 0x1800), st::ok);
+    m.registers.slot[machine::reg_sr] = 0x2700;
+    m.registers.slot[machine::reg_ssp] = 0x2000;
+    m.registers.working_pc = 0x1000;
+    m.flags.exception_processing = 1;
+    console.push_keys({'x', key::f4, key::enter});
+    EXPECT_EQ(machine::run_instruction(m, host), st::ok);
+    EXPECT_EQ(m.registers.working_pc, 0x1800u);
+    EXPECT_EQ(m.registers.interrupt_mask(), 4u);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_FALSE(screen_has("STOP INSTRUCTION"));
+}
+
+}  // namespace
+}  // namespace ui
