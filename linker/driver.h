@@ -33,9 +33,9 @@ struct typed_text {
 // abandons; codes of 128 and more, control and extended keys beep.
 typed_text read_name(dialogue& ui, int column, int row, std::size_t capacity);
 
-// Reads up to eight hexadecimal digits of either case at a column and row:
-// Enter ends, ESC abandons, Backspace removes the last digit, any other key
-// beeps. The value, or nothing for an empty answer.
+// Reads up to eight hexadecimal digits of either case at a column and row,
+// kept upper-cased: Enter ends (an empty answer is no position), ESC abandons,
+// Backspace removes the last digit, any other key beeps.
 typed_text read_position(dialogue& ui, int column, int row);
 
 // Runs basten from the banner to the last message.

@@ -86,6 +86,15 @@ TEST(basten_lines, takes_positions_in_either_case_and_refuses_other_keys) {
     EXPECT_TRUE(contains(dir.read("MAIN.MAP"), "00001F00  00001F07"));
 }
 
+TEST(basten_lines, reads_answers_with_dos_line_ends) {
+    const testing::scratch_directory dir;
+    dir.write("MAIN.OBJ", main_obj);
+    dir.write("IO.OBJ", io_obj);
+    const run_result r = run(dir, "MAIN\r\n1000\r\nIO\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(r.code, exit_code::linked) << r.output;
+    EXPECT_TRUE(dir.exists("MAIN.S28"));
+}
+
 TEST(basten_lines, never_writes_over_an_object_file) {
     const testing::scratch_directory dir;
     dir.write("IO.OBJ", io_obj);
@@ -197,6 +206,23 @@ TEST(basten_screen, shows_the_fields_where_they_belong) {
     // Three beeps with the "repeated" message.
     EXPECT_EQ(con.tones().size(), 3u);
     EXPECT_EQ(ui.transcript().back(), "Number of errors = 0");
+}
+
+TEST(basten_screen, shows_fatal_errors_in_red_with_three_beeps) {
+    const testing::scratch_directory dir;
+    dir.write("IO.OBJ", io_obj);
+    dir.write("IO2.OBJ", object_text(false, {{4, 0x2000}}, {}, "4E714E75LLLL"));
+    const testing::current_directory_guard in_dir(dir.path());
+    platform::headless_console con;
+    con.type_text("IO\rIO2\r\r\r\r");
+    screen_dialogue ui(con);
+    link_state state;
+    state.language = common::language::english;
+    EXPECT_EQ(run_basten(ui, state), exit_code::errors);
+    const platform::screen& s = con.display();
+    EXPECT_EQ(cells(s, 1, 13, 35), "Error: program segments overlapping");
+    EXPECT_EQ(platform::cell_at(s, 1, 13).attribute, 0x0C);  // light red
+    EXPECT_EQ(con.tones().size(), 3u);
 }
 
 TEST(basten_screen, refuses_keys_outside_a_field_with_a_beep) {
