@@ -25,7 +25,7 @@ constexpr trap_row trap_rows[] = {
     {st::privilege_violation, st::privilege_violation, 32,  "Privilege violation", processing_interrupt_trace_illegal},
     {st::chk_trap,            st::chk_trap,            24,  "Due to CHK",          processing_trap},
     {st::trapv_trap,          st::trapv_trap,          28,  "Due to TRAPV",        processing_trap},
-    {st::trap_0,              st::trap_0 + 15,         128, "Due to TRAP #%X",     processing_trap},
+    {st::trap_0,              st::trap_0 + 15,         128, "Due to TRAP #",       processing_trap},
     {st::line_1010,           st::line_1010,           40,  "1010 Line emulator",  processing_trap},
     {st::line_1111,           st::line_1111,           44,  "1111 Line emulator",  processing_trap},
     {st::illegal_4afc,        st::illegal_4afc,        16,  "Illegal instruction", processing_interrupt_trace_illegal},
@@ -37,13 +37,9 @@ const trap_row* find_trap(status_code s) {
     return nullptr;
 }
 
-// Writes formatted text to the trace file when it is open.
-template <typename... Args>
-void trace(host& h, const char* format, Args... args) {
-    if (!h.tracing()) return;
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, format, args...);
-    if (n > 0) h.trace(std::string_view(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1));
+// Writes text to the trace file when it is open.
+void trace_text(host& h, std::string_view text) {
+    if (h.tracing()) h.trace(text);
 }
 
 void forget_pending(machine_state& m) {
@@ -108,8 +104,8 @@ status_code take_short_exception(machine_state& m, std::uint32_t vector) {
 }
 
 // The long frame of bus and address errors, then the vector address.
-status_code error_processing(machine_state& m, host& h, std::uint32_t vector, const char* trace_text) {
-    trace(h, "%s", trace_text);
+status_code error_processing(machine_state& m, host& h, std::uint32_t vector, std::string_view trace_line) {
+    trace_text(h, trace_line);
     const access_state access = m.memory.access();
     const bool in_group_0_or_1 = m.flags.processing_state == processing_reset_or_bus_error ||
                                  m.flags.processing_state == processing_interrupt_trace_illegal;
@@ -153,9 +149,14 @@ status_code trap_processing(machine_state& m, host& h, status_code outcome) {
     if (row == nullptr) return outcome;
     m.flags.processing_state = row->state;
     if (h.tracing()) {
-        char text[32];
-        std::snprintf(text, sizeof text, row->text.data(), static_cast<unsigned>(outcome - row->first));
-        trace(h, "TRAP: %s\n", text);
+        char line[48];
+        const unsigned n = outcome - row->first;  // the TRAP number, in hexadecimal after "#"
+        const int length = row->first == row->last
+                               ? std::snprintf(line, sizeof line, "TRAP: %.*s\n", static_cast<int>(row->text.size()),
+                                               row->text.data())
+                               : std::snprintf(line, sizeof line, "TRAP: %.*s%X\n", static_cast<int>(row->text.size()),
+                                               row->text.data(), n);
+        if (length > 0) h.trace(std::string_view(line, static_cast<std::size_t>(length)));
     }
     if (m.flags.exception_processing == 0) {
         forget_pending(m);
@@ -167,7 +168,7 @@ status_code trap_processing(machine_state& m, host& h, status_code outcome) {
 status_code trace_processing(machine_state& m, host& h) {
     m.flags.processing_state = processing_interrupt_trace_illegal;
     h.show_text(machine_text::trace_activated, 0);
-    trace(h, "*** TRAP: Active trace\n");
+    trace_text(h, "*** TRAP: Active trace\n");
     if (m.flags.exception_processing == 0) {
         forget_pending(m);
         return st::ok;
@@ -181,10 +182,11 @@ status_code interrupt_processing(machine_state& m, host& h) {
     const unsigned level = m.requests.take_highest_request();
     const bool is_reset = level == reset_request;
     const machine_text pushed = is_reset ? machine_text::pushed_reset : machine_text::pushed_interrupt;
-    if (is_reset) {
-        trace(h, "*** Has been %s\n", "an external RESET");
-    } else {
-        trace(h, "*** Has been the INT %u\n", level);
+    if (h.tracing()) {
+        char line[40];
+        const int length = is_reset ? std::snprintf(line, sizeof line, "*** Has been %s\n", "an external RESET")
+                                    : std::snprintf(line, sizeof line, "*** Has been the INT %u\n", level);
+        if (length > 0) h.trace(std::string_view(line, static_cast<std::size_t>(length)));
     }
     if (m.flags.exception_processing == 0) {
         h.show_text(pushed, level);
@@ -207,7 +209,7 @@ status_code interrupt_processing(machine_state& m, host& h) {
 
 status_code reset_processing(machine_state& m, host& h) {
     m.flags.processing_state = processing_reset_or_bus_error;
-    trace(h, "*** External RESET\n");
+    trace_text(h, "*** External RESET\n");
     if (m.flags.exception_processing == 0) {
         forget_pending(m);
         return h.ask_reset(reset_question::end_execution) == answer::yes ? st::interrupted_by_user : st::ok;
