@@ -40,12 +40,11 @@ std::string write_map(const link_state& state) {
     add_line(map, text(lang, text_id::map_label_header));
     add_line(map, std::string(50, '='));
     for (const auto& [key, value] : state.labels.labels) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%02d", key.module);
-        std::snprintf(line, sizeof line, "%s     %c%c    %-20s     %08X",
+        // Two module digits; a link of more than 99 entries shows all of them.
+        std::snprintf(line, sizeof line, "%s     %02d    %-20s     %08X",
                       std::string(text(lang, key.scope == 'G' ? text_id::global_label
                                                                : text_id::local_label)).c_str(),
-                      digits[0], digits[1], key.name.c_str(), static_cast<unsigned>(value));
+                      key.module, key.name.c_str(), static_cast<unsigned>(value));
         add_line(map, line);
     }
     return map;

@@ -139,5 +139,26 @@ TEST(evaluate_reference, reports_failures_and_keeps_the_value_computed) {
     EXPECT_EQ(state.reports[1], "Cannot evaluate the expression 'NOWHERE+8'");
 }
 
+// More than 99 entries: module numbers take three digits and must still keep
+// the modules' labels apart.
+TEST(load_symbols, keeps_modules_apart_beyond_ninety_nine) {
+    link_state state;
+    for (int n = 0; n < 105; ++n) {
+        const auto origin = static_cast<std::int32_t>(0x1000 + 0x10 * n);
+        testing::enter(state, "M" + std::to_string(n) + ".OBJ",
+                       object_text(false, {{2, origin}}, {symbol_line("HERE", static_cast<std::uint32_t>(origin), 0)},
+                                   "4E75LLLL"));
+    }
+    ASSERT_EQ(place_segments(state), link_fault::none);
+    ASSERT_EQ(load_symbols(state), link_fault::none);
+    EXPECT_EQ(evaluate_reference(state, "HERE", 10), 0x1090u);
+    EXPECT_EQ(evaluate_reference(state, "HERE", 101), 0x1640u);
+    EXPECT_EQ(state.errors, 0);
+    // The listing keeps module order: 99, then 100.
+    auto at = state.labels.labels.find(label_key{'L', 99, "HERE"});
+    ASSERT_NE(at, state.labels.labels.end());
+    EXPECT_EQ((++at)->first.module, 100);
+}
+
 }  // namespace
 }  // namespace linker
