@@ -49,10 +49,10 @@ typed_text read_field(dialogue& ui, int column, int row, Take take) {
             typed.end = k == key::esc ? entry_end::escape : entry_end::input_ended;
             return typed;
         }
+        const char c = platform::is_extended(k) ? '\0' : take(platform::key_character(k), typed.text.size());
         if (k == key::backspace) {
             if (!typed.text.empty()) typed.text.pop_back();
-        } else if (const char c = platform::is_extended(k) ? '\0' : take(platform::key_character(k), typed.text.size());
-                   c != '\0') {
+        } else if (c != '\0') {
             typed.text += c;
         } else {
             ui.beep();
@@ -77,10 +77,17 @@ exit_code abandon(dialogue& ui, const link_state& state) {
 exit_code fatal(dialogue& ui, const link_state& state, link_fault fault) {
     const common::language lang = state.language;
     switch (fault) {
-        case link_fault::overlapping: ui.message(message_colour::red, text(lang, text_id::overlapping)); break;
-        case link_fault::bad_format: ui.message(message_colour::red, fill(lang, text_id::bad_format, state.fault_file)); break;
-        case link_fault::outside_memory: ui.message(message_colour::red, fill(lang, text_id::outside_memory, state.fault_file)); break;
-        case link_fault::none: break;
+        case link_fault::overlapping:
+            ui.message(message_colour::red, text(lang, text_id::overlapping));
+            break;
+        case link_fault::bad_format:
+            ui.message(message_colour::red, fill(lang, text_id::bad_format, state.fault_file));
+            break;
+        case link_fault::outside_memory:
+            ui.message(message_colour::red, fill(lang, text_id::outside_memory, state.fault_file));
+            break;
+        case link_fault::none:
+            break;
     }
     ui.error_beeps();
     return exit_code::errors;
@@ -219,10 +226,13 @@ exit_code link(dialogue& ui, link_state& state) {
     s28_output s28;
     write_code(state, s28);
     show_reports(ui, state);
-    const bool written = write_file(*destination, s28.text) && write_file(*map, write_map(state));
-    if (!written) {
-        ui.message(message_colour::red,
-                   std::string(text(state.language, text_id::error_opening)) + "  '" + destination->name + "' ");
+    // A full disk is no success: the file that could not be written is named.
+    const output_file* failed = !write_file(*destination, s28.text)  ? &*destination
+                                : !write_file(*map, write_map(state)) ? &*map
+                                                                      : nullptr;
+    if (failed != nullptr) {
+        const std::string_view opening = text(state.language, text_id::error_opening);
+        ui.message(message_colour::red, std::string(opening) + "  '" + failed->name + "' ");
         ui.error_beeps();
         return exit_code::errors;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "linker/map_file.h"
 #include "linker/module_list.h"
@@ -24,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = end + 1;
         assembler::object_header header;
         if (!linker::read_module_header(text, header)) return 0;
-        linker::add_module(state, linker::object_file{.name = "F" + std::to_string(n) + ".OBJ", .text = std::string(text)},
-                           header, std::nullopt);
+        linker::object_file file{.name = "F" + std::to_string(n) + ".OBJ", .text = std::string(text)};
+        linker::add_module(state, std::move(file), header, std::nullopt);
     }
     if (linker::place_segments(state) != linker::link_fault::none) return 0;
     if (linker::load_symbols(state) != linker::link_fault::none) return 0;

@@ -95,6 +95,16 @@ TEST(basten_lines, reads_answers_with_dos_line_ends) {
     EXPECT_TRUE(dir.exists("MAIN.S28"));
 }
 
+TEST(basten_lines, a_file_that_cannot_be_written_is_no_success) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const testing::scratch_directory dir;
+    dir.write("IO.OBJ", io_obj);
+    std::filesystem::create_symlink("/dev/full", dir.path() / "FULL.MAP");
+    const run_result r = run(dir, "IO\n\n\nFULL\n");
+    EXPECT_EQ(r.code, exit_code::errors) << r.output;
+    EXPECT_TRUE(contains(r.output, "Error opening file  'FULL.MAP' \n")) << r.output;
+}
+
 TEST(basten_lines, never_writes_over_an_object_file) {
     const testing::scratch_directory dir;
     dir.write("IO.OBJ", io_obj);
