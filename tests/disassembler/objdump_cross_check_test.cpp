@@ -1,7 +1,9 @@
 // Cross-check of the pattern table and the disassembler against an independent
 // decoder: GNU objdump for the 68000. Every one of the 65,536 operation words is
 // placed, with fixed extension words, in one binary; objdump runs once over it;
-// both texts are brought to one canonical form and compared word by word.
+// both texts are brought to one canonical form and compared word by word:
+// whether the word is accepted at all (words without a row and model-99 words
+// too), the instruction, its size, its operands and how many words it takes.
 //
 // The table differs from the 68000 by design in a few places (it accepts some
 // words the processor refuses, and refuses a few it accepts); those words are
@@ -61,25 +63,32 @@ constexpr std::array<std::array<std::uint16_t, extension_count>, 3> extension_se
 
 constexpr std::uint32_t our_address = 0x1000;  // where our side places each instruction
 
-// Words where the table and the 68000 part by design, as mask and match.
+// Words where the table and the 68000 part by design, as mask and match. An
+// entry that excuses the size only still has the instruction and its operands
+// compared.
 struct design_difference {
     std::uint16_t mask;
     std::uint16_t match;
+    bool size_only;
     const char* reason;
 };
 
-//   mask    match
+//   mask    match  size only
 constexpr design_difference by_design[] = {
-    {0xFF00, 0x0E00, "the dynamic bit-operation rows take 0000 111X: read as BTST #..BSET # (MOVES on later processors)"},
-    {0xF038, 0x1008, "MOVE.B refuses only destination modes: a byte move from An is accepted"},
-    {0xF0F8, 0x5008, "ADDQ/SUBQ refuse modes 10 to 12 only: a byte operation on An is accepted"},
-    {0xF8C0, 0xE8C0, "shift register rows with size 11 are read as the memory form (bit fields on later processors)"},
-    {0xFFFF, 0x4AFD, "TAS with mode 7 register 5 is status 3; objdump reads a CPU32 instruction (swbeg)"},
+    {0xFF00, 0x0E00, false, "the dynamic bit-operation rows take 0000 111X: read as BTST #..BSET # (MOVES on later processors)"},
+    {0xF038, 0x1008, false, "MOVE.B refuses only destination modes: a byte move from An is accepted"},
+    {0xF0F8, 0x5008, false, "ADDQ/SUBQ refuse modes 10 to 12 only: a byte operation on An is accepted"},
+    {0xF8C0, 0xE8C0, false, "shift register rows with size 11 are read as the memory form (bit fields on later processors)"},
+    {0xFFFF, 0x4AFD, false, "TAS with mode 7 register 5 is status 3; objdump reads a CPU32 instruction (swbeg)"},
+    {0xFFFF, 0x4AFC, false, "ILLEGAL is a row of model 99, shown as its raw word like every illegal word; objdump names it"},
+    {0xF000, 0xF000, false, "line 1111 words are illegal (status 70); objdump reads some as 68851 coprocessor instructions"},
+    {0xF138, 0x0100, true,  "a bit operation takes the row's size, byte, also on a data register (32 bits on the 68000)"},
+    {0xFF38, 0x0800, true,  "a bit operation takes the row's size, byte, also on a data register (32 bits on the 68000)"},
 };
 
-bool differs_by_design(std::uint16_t word) {
+bool differs_by_design(std::uint16_t word, bool size_only) {
     for (const design_difference& d : by_design)
-        if ((word & d.mask) == d.match) return true;
+        if ((word & d.mask) == d.match && (!d.size_only || size_only)) return true;
     return false;
 }
 
@@ -115,11 +124,20 @@ bool run_objdump(const std::filesystem::path& binary, const std::filesystem::pat
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// objdump's text of the instruction at every slot start, by slot number.
-std::vector<std::string> read_listing(const std::filesystem::path& listing, std::size_t slots) {
-    std::vector<std::string> texts(slots);
+// What objdump made of the words at a slot start: its text and how many words it took.
+struct listed {
+    std::string text;
+    std::uint32_t words = 0;
+};
+
+// objdump's instruction at every slot start, by slot number. An instruction's
+// length runs to the next line that holds a text.
+std::vector<listed> read_listing(const std::filesystem::path& listing, std::size_t slots) {
+    std::vector<listed> found(slots);
     std::ifstream in(listing);
     std::string line;
+    listed* open = nullptr;  // the slot whose length waits for the next instruction
+    std::uint32_t open_address = 0;
     while (std::getline(in, line)) {
         // "  address:\tbytes\ttext"; continuation lines of long instructions have no text.
         std::size_t colon = line.find(":\t");
@@ -128,11 +146,16 @@ std::vector<std::string> read_listing(const std::filesystem::path& listing, std:
         if (tab == std::string::npos) continue;
         char* end = nullptr;
         unsigned long address = std::strtoul(line.c_str(), &end, 16);
-        if (end != line.c_str() + colon || address % slot_bytes != 0) continue;
+        if (end != line.c_str() + colon) continue;
+        if (open != nullptr) open->words = static_cast<std::uint32_t>(address - open_address) / 2;
+        open = nullptr;
         std::size_t slot = address / slot_bytes;
-        if (slot < slots) texts[slot] = line.substr(tab + 1);
+        if (address % slot_bytes != 0 || slot >= slots) continue;
+        found[slot].text = line.substr(tab + 1);
+        open = &found[slot];
+        open_address = static_cast<std::uint32_t>(address);
     }
-    return texts;
+    return found;
 }
 
 // ---- the canonical form ----
@@ -236,11 +259,13 @@ std::uint32_t our_number(std::string_view s) {
     return static_cast<std::uint32_t>(std::strtoul(std::string(s).c_str(), nullptr, 16));
 }
 
-std::string our_operand(const context& c, std::string_view s, operand_kind kind) {
+std::string our_operand(std::string_view s, operand_kind kind) {
     std::string t = lower(s);
     if (kind == operand_kind::register_list) return t.empty() ? "list 0x0" : list_mask(t);
     if (kind == operand_kind::target) return "-> " + hex(our_number(t) - our_address);
-    if (t.starts_with("#$")) return "#" + hex(our_number(t.substr(1)) & mask_of(c.immediate_bits));
+    // Our numbers are compared as written: a digit too many must show. Only
+    // objdump's signed numbers are brought to the operand's width.
+    if (t.starts_with("#$")) return "#" + hex(our_number(t.substr(1)));
     if (t.starts_with("#")) return t;
     if (t.starts_with("$")) {
         std::size_t paren = t.find('(');
@@ -249,10 +274,10 @@ std::string our_operand(const context& c, std::string_view s, operand_kind kind)
         std::string inside = t.substr(paren + 1, t.size() - paren - 2);  // "a0", "pc", "a0,d1.w", "pc,d1.w"
         std::size_t comma = inside.find(',');
         std::string base = inside.substr(0, comma);
-        if (comma == std::string::npos) return base == "pc" ? "pc+" + hex(value & 0xFFFF) : hex(value & 0xFFFF) + "(" + base + ")";
+        if (comma == std::string::npos) return base == "pc" ? "pc+" + hex(value) : hex(value) + "(" + base + ")";
         std::string index = inside.substr(comma + 1);
-        if (base == "pc") return "pc+" + hex(value & 0xFFFF) + "(" + index + ")";
-        return hex(value & 0xFF) + "(" + base + "," + index + ")";
+        if (base == "pc") return "pc+" + hex(value) + "(" + index + ")";
+        return hex(value) + "(" + base + "," + index + ")";
     }
     return t;  // registers, (an), (an)+, -(an), sr, ccr, usp
 }
@@ -265,7 +290,7 @@ canonical our_canonical(const context& c, std::string_view text) {
     out.root = lower(mnemonic.substr(0, dot));
     if (dot != std::string_view::npos) out.size = static_cast<char>(std::tolower(static_cast<unsigned char>(mnemonic[dot + 1])));
     std::vector<std::string> parts = split_operands(blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1));
-    for (std::size_t i = 0; i < parts.size(); ++i) out.operands.push_back(our_operand(c, parts[i], kind_of(c, i, parts.size())));
+    for (std::size_t i = 0; i < parts.size(); ++i) out.operands.push_back(our_operand(parts[i], kind_of(c, i, parts.size())));
     return out;
 }
 
@@ -355,8 +380,9 @@ canonical objdump_canonical(const context& c, std::string_view text, std::string
     std::size_t blank = text.find(' ');
     std::string mnemonic(text.substr(0, blank));
     out.root = mnemonic;
-    // The size letter is what follows our root, when the rest is one letter.
-    if (mnemonic.size() == our_root.size() + 1 && mnemonic.starts_with(our_root)) {
+    // The size letter is what follows our root, when the rest is one size letter.
+    if (mnemonic.size() == our_root.size() + 1 && mnemonic.starts_with(our_root) &&
+        std::string_view("bwls").find(mnemonic.back()) != std::string_view::npos) {
         out.root = std::string(our_root);
         out.size = mnemonic.back();
     }
@@ -366,10 +392,36 @@ canonical objdump_canonical(const context& c, std::string_view text, std::string
     return out;
 }
 
-// Sizes agree when either side has none, or when they name the same width
-// (our ".L" branch is objdump's word-displacement branch).
+// The size of the instructions whose objdump mnemonic has no size letter.
+char implied_size(const context& c) {
+    switch (c.row->routine) {
+    case operation::bit_static:
+    case operation::bit_dynamic: return ea_mode_field(c.word) == 0 ? 'l' : 'b';
+    case operation::lea:
+    case operation::pea:
+    case operation::moveq:
+    case operation::exg_data:
+    case operation::exg_address:
+    case operation::exg_data_address: return 'l';
+    case operation::swap:
+    case operation::dbcc: return 'w';
+    case operation::nbcd:
+    case operation::tas:
+    case operation::scc:
+    case operation::abcd_registers:
+    case operation::abcd_memory:
+    case operation::sbcd_registers:
+    case operation::sbcd_memory: return 'b';
+    default: return '\0';
+    }
+}
+
+// Sizes agree when our text has none, or when both name the same width (our
+// ".L" branch is objdump's word-displacement branch). Where objdump writes no
+// size the instruction's own size counts.
 bool sizes_agree(const context& c, char ours, char theirs) {
-    if (ours == '\0' || theirs == '\0') return true;
+    if (ours == '\0') return true;
+    if (theirs == '\0') theirs = implied_size(c);
     if (c.row->model == model::X && ours == 'l') return theirs == 'w';
     return ours == theirs;
 }
@@ -398,7 +450,7 @@ struct memory_fixture {
     }
 };
 
-TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
+TEST(objdump_cross_check, every_word_reads_as_objdump_reads_it) {
     if (!program_on_path(objdump_program)) GTEST_SKIP() << objdump_program << " not installed";
 
     const std::size_t slots = extension_sets.size() * 65536;
@@ -431,7 +483,7 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
         std::ofstream(binary, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     ASSERT_TRUE(run_objdump(binary, listing)) << "objdump failed";
-    std::vector<std::string> theirs = read_listing(listing, slots);
+    std::vector<listed> theirs = read_listing(listing, slots);
 
     memory_fixture m;
     std::map<std::string, std::vector<std::string>> differences;  // by row, a few examples each
@@ -439,9 +491,9 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
     for (std::size_t slot = 0; slot < slots; ++slot) {
         const auto& set = extension_sets[slot / 65536];
         const auto word = static_cast<std::uint16_t>(slot % 65536);
-        ASSERT_FALSE(theirs[slot].empty()) << "objdump lost step at word " << hex(word);
-        const pattern_row* row = decode(word);
-        if (row == nullptr || row->model == model::illegal) continue;
+        const std::string& their_text = theirs[slot].text;
+        ASSERT_FALSE(their_text.empty()) << "objdump lost step at word " << hex(word);
+        const pattern_row* row = decode(word);  // none or model 99: refused like any other word
 
         std::uint32_t at = our_address;
         m.memory.write_word(at, word);
@@ -450,11 +502,12 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
         disassembly_text text;
         status_code s = disassemble(m.registers, m.memory, word, text);
         const bool ours_accepts = s == st::ok || is_extension_warning(s);
-        const bool theirs_accepts = !theirs[slot].starts_with(".short");
+        const bool theirs_accepts = !their_text.starts_with(".short");
 
         std::string problem;
+        bool size_only = false;
         if (ours_accepts != theirs_accepts) {
-            problem = ours_accepts ? "only ours: " + std::string(text.view()) : "only objdump (status " + std::to_string(s) + "): " + theirs[slot];
+            problem = ours_accepts ? "only ours: " + std::string(text.view()) : "only objdump (status " + std::to_string(s) + "): " + their_text;
         } else if (ours_accepts) {
             ++compared;
             std::string_view our_text = text.view();
@@ -464,12 +517,18 @@ TEST(objdump_cross_check, every_accepted_word_reads_as_objdump_reads_it) {
             char size = dot != std::string_view::npos && our_text[dot] == '.' ? static_cast<char>(std::tolower(static_cast<unsigned char>(our_text[dot + 1]))) : '\0';
             c.immediate_bits = immediate_bits(*row, word, size);
             canonical a = our_canonical(c, our_text);
-            canonical b = objdump_canonical(c, theirs[slot], root, static_cast<std::uint32_t>(slot * slot_bytes));
-            if (a.root != b.root || !sizes_agree(c, a.size, b.size) || a.operands != b.operands)
-                problem = std::string(our_text) + "  |  " + theirs[slot] + "  |  " + show(a) + "  |  " + show(b);
+            canonical b = objdump_canonical(c, their_text, root, static_cast<std::uint32_t>(slot * slot_bytes));
+            const std::uint32_t our_words = (m.registers.working_pc - our_address) / 2;
+            const bool same_text = a.root == b.root && a.operands == b.operands;
+            if (!same_text || !sizes_agree(c, a.size, b.size) || our_words != theirs[slot].words) {
+                problem = std::string(our_text) + "  |  " + their_text + "  |  " + show(a) + "  |  " + show(b);
+                if (our_words != theirs[slot].words)
+                    problem += "  |  words " + std::to_string(our_words) + " against " + std::to_string(theirs[slot].words);
+                size_only = same_text && our_words == theirs[slot].words;
+            }
         }
-        if (problem.empty() || differs_by_design(word)) continue;
-        std::string key = std::string(operation_name(row->routine)) + " " + std::string(row->picture);
+        if (problem.empty() || differs_by_design(word, size_only)) continue;
+        std::string key = row == nullptr ? "no row" : std::string(operation_name(row->routine)) + " " + std::string(row->picture);
         auto& list = differences[key];
         if (list.size() < 4) list.push_back(hex(word) + " " + problem);
         else if (list.size() == 4) list.push_back("...");
