@@ -47,24 +47,15 @@ status_code family_operation(std::uint16_t word, arith& op) {
     }
 }
 
-// ADD, SUB, CMP with bits 8-6: 000-010 <ea> op Dn -> Dn, 100-110 Dn op <ea> -> <ea>.
+// ADD, SUB, CMP in their register forms.
 status_code add_sub_cmp(machine_state& m, std::uint16_t word, const pattern_row& row) {
     arith op{};
     if (const status_code s = family_operation(word, op); s != st::ok) return s;
-    const unsigned opmode = opmode_field(word);
-    const unsigned size = size_from_field(word);
-    if ((opmode & 3) == 3) return st::illegal_instruction_size;
-    operand ea;
-    operand dn{&m.registers.data_register(static_cast<int>(register_field(word)))};
-    if (opmode < 4) {
-        const ea_modes refused = size == 1 ? row.excluded.with(ea_mode::address_register) : row.excluded;
-        const status_code s = evaluate_ea(m, bits(word, 5, 0), size, refused, ea);
-        if (s != st::ok) return s;
-        return combine(m, op, ea, dn, size, flag_rule::set_x);
-    }
-    const status_code s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, ea);
-    if (s != st::ok) return s;
-    return combine(m, op, dn, ea, size, flag_rule::set_x);
+    operand source, destination;
+    unsigned size = 0;
+    if (const status_code s = register_form_operands(m, word, row.excluded, source, destination, size); s != st::ok)
+        return s;
+    return combine(m, op, source, destination, size, flag_rule::set_x);
 }
 
 // ADDA, SUBA, CMPA: bits 8-6 011 word (sign-extended), 111 long; all 32 bits of An.
@@ -184,9 +175,7 @@ namespace {
 // The source word of MULU, MULS, DIVU, DIVS, read through the row's modes.
 status_code source_word(machine_state& m, std::uint16_t word, const pattern_row& row, std::uint32_t& value) {
     operand source;
-    const status_code s = evaluate_ea(m, bits(word, 5, 0), 2, row.excluded, source);
-    if (s != st::ok) return s;
-    return read_operand(m, source, 2, value);
+    return read_ea(m, bits(word, 5, 0), 2, row.excluded, source, value);
 }
 
 status_code multiply(machine_state& m, std::uint16_t word, const pattern_row& row, bool is_signed) {

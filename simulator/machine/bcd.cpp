@@ -54,13 +54,11 @@ status_code decimal_pair(machine_state& m, std::uint16_t word, bool subtract) {
     if (s != st::ok) return s;
     s = read_operand(m, destination, 1, dst);
     if (s != st::ok) return s;
-    std::uint32_t& sr = m.registers.slot[reg_sr];
+    std::uint32_t sr = m.registers.slot[reg_sr];
     const std::uint32_t x = flag(sr, sr_x);
     const decimal_result r = subtract ? decimal_subtract(dst, src, x) : decimal_add(dst, src, x);
-    s = write_operand(m, destination, 1, r.value);
-    if (s != st::ok) return s;
     decimal_flags(sr, r);
-    return st::ok;
+    return store_with_flags(m, destination, 1, r.value, sr);
 }
 
 }  // namespace
@@ -73,17 +71,12 @@ status_code sbcd_memory(machine_state& m, host&, std::uint16_t word, const patte
 // 0 - operand - X in packed BCD.
 status_code nbcd(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     operand target;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), 1, row.excluded, target);
-    if (s != st::ok) return s;
     std::uint32_t value = 0;
-    s = read_operand(m, target, 1, value);
-    if (s != st::ok) return s;
-    std::uint32_t& sr = m.registers.slot[reg_sr];
+    if (const status_code s = read_ea(m, bits(word, 5, 0), 1, row.excluded, target, value); s != st::ok) return s;
+    std::uint32_t sr = m.registers.slot[reg_sr];
     const decimal_result r = decimal_subtract(0, value, flag(sr, sr_x));
-    s = write_operand(m, target, 1, r.value);
-    if (s != st::ok) return s;
     decimal_flags(sr, r);
-    return st::ok;
+    return store_with_flags(m, target, 1, r.value, sr);
 }
 
 }  // namespace machine

@@ -25,10 +25,8 @@ status_code bit_operation(machine_state& m, std::uint16_t word, const pattern_ro
     }
     const unsigned size = ea_mode_field(word) == 0 ? 4 : 1;
     operand target;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, target);
-    if (s != st::ok) return s;
     std::uint32_t value = 0;
-    s = read_operand(m, target, size, value);
+    status_code s = read_ea(m, bits(word, 5, 0), size, row.excluded, target, value);
     if (s != st::ok) return s;
     const std::uint32_t bit = 1u << (number % (size == 4 ? 32 : 8));
     const bool was_clear = (value & bit) == 0;

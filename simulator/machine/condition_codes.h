@@ -4,6 +4,7 @@
 //   flag()              one SR bit as 0 or 1
 //   set_flag()          set or clear one SR bit
 //   set_nz_clear_vc()   N and Z from a value, V = C = 0 (MOVE, logic, TST...)
+//   arithmetic_flags()  N Z V C (and X) of an addition or a subtraction
 //   add_flags()         N Z V C (and X) of dest + source = result
 //   sub_flags()         N Z V C (and X) of dest - source = result
 //   condition_true()    the condition cc (bits 11-8) against SR
@@ -39,14 +40,14 @@ enum class flag_rule : std::uint8_t {
     extended         // ADDX, SUBX, NEGX: X = C, Z cleared when the result is not 0, else unchanged
 };
 
-// The flags of dest + source = result at the size.
-constexpr void add_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest,
-                         std::uint32_t result, unsigned size, flag_rule rule) {
+// The flags of dest + source = result (subtract false) or dest - source = result.
+constexpr void arithmetic_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest, std::uint32_t result,
+                                unsigned size, flag_rule rule, bool subtract) {
     const std::uint32_t m = msb(size);
     const bool sm = (source & m) != 0, dm = (dest & m) != 0, rm = (result & m) != 0;
     const bool zero = (result & size_mask(size)) == 0;
-    const bool v = (sm && dm && !rm) || (!sm && !dm && rm);
-    const bool c = (sm && dm) || (!rm && dm) || (sm && !rm);
+    const bool v = subtract ? (!sm && dm && !rm) || (sm && !dm && rm) : (sm && dm && !rm) || (!sm && !dm && rm);
+    const bool c = subtract ? (sm && !dm) || (rm && !dm) || (sm && rm) : (sm && dm) || (!rm && dm) || (sm && !rm);
     set_flag(sr, sr_n, rm);
     if (rule == flag_rule::extended) {
         if (!zero) sr &= ~sr_z;
@@ -58,23 +59,16 @@ constexpr void add_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t 
     if (rule != flag_rule::keep_x) set_flag(sr, sr_x, c);
 }
 
+// The flags of dest + source = result at the size.
+constexpr void add_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest, std::uint32_t result,
+                         unsigned size, flag_rule rule) {
+    arithmetic_flags(sr, source, dest, result, size, rule, false);
+}
+
 // The flags of dest - source = result at the size.
-constexpr void sub_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest,
-                         std::uint32_t result, unsigned size, flag_rule rule) {
-    const std::uint32_t m = msb(size);
-    const bool sm = (source & m) != 0, dm = (dest & m) != 0, rm = (result & m) != 0;
-    const bool zero = (result & size_mask(size)) == 0;
-    const bool v = (!sm && dm && !rm) || (sm && !dm && rm);
-    const bool c = (sm && !dm) || (rm && !dm) || (sm && rm);
-    set_flag(sr, sr_n, rm);
-    if (rule == flag_rule::extended) {
-        if (!zero) sr &= ~sr_z;
-    } else {
-        set_flag(sr, sr_z, zero);
-    }
-    set_flag(sr, sr_v, v);
-    set_flag(sr, sr_c, c);
-    if (rule != flag_rule::keep_x) set_flag(sr, sr_x, c);
+constexpr void sub_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest, std::uint32_t result,
+                         unsigned size, flag_rule rule) {
+    arithmetic_flags(sr, source, dest, result, size, rule, true);
 }
 
 // The condition cc (0 T, 1 F, 2 HI ... 15 LE) against SR.

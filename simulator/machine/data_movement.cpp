@@ -33,11 +33,8 @@ status_code move(machine_state& m, std::uint16_t word, const pattern_row& row, u
 
 status_code movea(machine_state& m, std::uint16_t word, const pattern_row& row, unsigned size) {
     operand source;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, source);
-    if (s != st::ok) return s;
     std::uint32_t value = 0;
-    s = read_operand(m, source, size, value);
-    if (s != st::ok) return s;
+    if (const status_code s = read_ea(m, bits(word, 5, 0), size, row.excluded, source, value); s != st::ok) return s;
     m.registers.address_register(static_cast<int>(register_field(word))) =
         size == 2 ? sign_extend_word(value) : value;
     return st::ok;
@@ -47,6 +44,17 @@ status_code movea(machine_state& m, std::uint16_t word, const pattern_row& row, 
 std::uint32_t& movem_register(machine_state& m, unsigned r) {
     return r < 8 ? m.registers.data_register(static_cast<int>(r))
                  : m.registers.address_register(static_cast<int>(r - 8));
+}
+
+// MOVEM's mask word (fetched first) and the memory address of its effective address.
+status_code movem_operands(machine_state& m, std::uint16_t word, const pattern_row& row, std::uint16_t& mask,
+                           std::uint32_t& address) {
+    if (const status_code s = fetch_word(m, mask); s != st::ok) return s;
+    operand target;
+    if (const status_code s = evaluate_ea(m, bits(word, 5, 0), row.size, row.excluded, target); s != st::ok) return s;
+    if (target.in_register()) return st::mode_not_allowed;
+    address = target.address;
+    return st::ok;
 }
 
 }  // namespace
@@ -70,15 +78,11 @@ status_code moveq(machine_state& m, host&, std::uint16_t word, const pattern_row
 status_code movem_to_memory(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     const unsigned size = row.size;
     std::uint16_t mask = 0;
-    status_code s = fetch_word(m, mask);
+    std::uint32_t address = 0;
+    status_code s = movem_operands(m, word, row, mask, address);
     if (s != st::ok) return s;
-    operand target;
-    s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, target);
-    if (s != st::ok) return s;
-    if (target.in_register()) return st::mode_not_allowed;
-    std::uint32_t address = target.address;
     if (ea_mode_field(word) == 4) {
-        std::uint32_t last_written = target.address;
+        std::uint32_t last_written = address;
         for (unsigned bit = 0; bit < 16; ++bit) {
             if ((mask & (1U << bit)) == 0) continue;
             s = write_operand(m, operand{nullptr, address}, size, movem_register(m, 15 - bit));
@@ -103,15 +107,11 @@ status_code movem_to_memory(machine_state& m, host&, std::uint16_t word, const p
 status_code movem_to_registers(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     const unsigned size = row.size;
     std::uint16_t mask = 0;
-    status_code s = fetch_word(m, mask);
+    std::uint32_t address = 0;
+    status_code s = movem_operands(m, word, row, mask, address);
     if (s != st::ok) return s;
-    operand source;
-    s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, source);
-    if (s != st::ok) return s;
-    if (source.in_register()) return st::mode_not_allowed;
     const bool postincrement = ea_mode_field(word) == 3;
     if (ea_mode_field(word) == 4 && mask != 0) return st::mode_not_allowed;
-    std::uint32_t address = source.address;
     for (unsigned bit = 0; bit < 16; ++bit) {
         if ((mask & (1U << bit)) == 0) continue;
         std::uint32_t value = 0;

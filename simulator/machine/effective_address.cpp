@@ -62,81 +62,23 @@ status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_mode
     // A byte through A7 keeps the stack word-aligned.
     const std::uint32_t step = (size == 1 && reg == 7) ? 2 : (size == 0 ? 2 : size);
     out.reg = nullptr;
-    switch (mode) {
-    case 0:
+    if (mode == 0) {
         out.reg = &m.registers.data_register(static_cast<int>(reg));
         return st::ok;
-    case 1:
+    }
+    if (mode == 1) {
         out.reg = &address_register(m, reg);
         return st::ok;
-    case 2:
-        m.registers.function_code = space_code(m);
-        out.address = address_register(m, reg);
-        return st::ok;
-    case 3: {
+    }
+    if (mode == 3 || mode == 4) {
         std::uint32_t& an = address_register(m, reg);
+        if (mode == 4) an -= step;
         out.address = an;
-        an += step;
+        if (mode == 3) an += step;
         m.registers.function_code = data_code(m);
         return st::ok;
     }
-    case 4: {
-        std::uint32_t& an = address_register(m, reg);
-        an -= step;
-        out.address = an;
-        m.registers.function_code = data_code(m);
-        return st::ok;
-    }
-    case 5: {
-        m.registers.function_code = space_code(m);
-        std::uint16_t ext = 0;
-        const status_code s = fetch_word(m, ext);
-        if (s != st::ok) return s;
-        out.address = address_register(m, reg) + sign_extend_word(ext);
-        return st::ok;
-    }
-    case 6: {
-        m.registers.function_code = space_code(m);
-        std::uint16_t ext = 0;
-        const status_code s = fetch_word(m, ext);
-        if (s != st::ok) return s;
-        out.address = address_register(m, reg) + brief_extension(m, ext);
-        return st::ok;
-    }
-    default:
-        break;
-    }
-    switch (reg) {
-    case 0: {
-        m.registers.function_code = space_code(m);
-        std::uint16_t ext = 0;
-        const status_code s = fetch_word(m, ext);
-        if (s != st::ok) return s;
-        out.address = sign_extend_word(ext);
-        return st::ok;
-    }
-    case 1:
-        m.registers.function_code = space_code(m);
-        return m.memory.read_long(m.registers.working_pc, out.address);
-    case 2: {
-        m.registers.function_code = program_code(m);
-        const std::uint32_t base = m.registers.working_pc;
-        std::uint16_t ext = 0;
-        const status_code s = fetch_word(m, ext);
-        if (s != st::ok) return s;
-        out.address = base + sign_extend_word(ext);
-        return st::ok;
-    }
-    case 3: {
-        m.registers.function_code = program_code(m);
-        const std::uint32_t base = m.registers.working_pc;
-        std::uint16_t ext = 0;
-        const status_code s = fetch_word(m, ext);
-        if (s != st::ok) return s;
-        out.address = base + brief_extension(m, ext);
-        return st::ok;
-    }
-    default: {  // 4: immediate, held in the immediate cell
+    if (mode == 7 && reg == 4) {  // immediate, held in the immediate cell; no function code
         std::uint32_t value = 0;
         const status_code s = fetch_immediate(m, size == 0 ? 2 : size, value);
         if (s != st::ok) return s;
@@ -144,7 +86,22 @@ status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_mode
         out.reg = &m.immediate_cell;
         return st::ok;
     }
+    const bool pc_relative = mode == 7 && (reg == 2 || reg == 3);
+    m.registers.function_code = pc_relative ? program_code(m) : space_code(m);
+    if (mode == 2) {
+        out.address = address_register(m, reg);
+        return st::ok;
     }
+    if (mode == 7 && reg == 1) return m.memory.read_long(m.registers.working_pc, out.address);
+    // One extension word: d16(An), d8(An,Xi), abs.W, d16(PC), d8(PC,Xi). The PC
+    // modes count from the extension word itself.
+    const std::uint32_t base = mode != 7 ? address_register(m, reg) : pc_relative ? m.registers.working_pc : 0;
+    std::uint16_t ext = 0;
+    const status_code s = fetch_word(m, ext);
+    if (s != st::ok) return s;
+    const bool indexed = mode == 6 || (mode == 7 && reg == 3);
+    out.address = base + (indexed ? brief_extension(m, ext) : sign_extend_word(ext));
+    return st::ok;
 }
 
 status_code read_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t& value) {
@@ -180,6 +137,36 @@ status_code write_memory_operand(machine_state& m, std::uint32_t address, unsign
     default:
         return st::illegal_instruction_size;
     }
+}
+
+status_code read_ea(machine_state& m, unsigned field, unsigned size, ea_modes excluded, operand& op,
+                    std::uint32_t& value) {
+    const status_code s = evaluate_ea(m, field, size, excluded, op);
+    if (s != st::ok) return s;
+    return read_operand(m, op, size, value);
+}
+
+status_code store_with_flags(machine_state& m, const operand& op, unsigned size, std::uint32_t value,
+                             std::uint32_t new_sr) {
+    const status_code s = write_operand(m, op, size, value);
+    if (s != st::ok) return s;
+    m.registers.slot[reg_sr] = new_sr;
+    return st::ok;
+}
+
+status_code register_form_operands(machine_state& m, std::uint16_t word, ea_modes excluded, operand& source,
+                                   operand& destination, unsigned& size) {
+    const unsigned opmode = opmode_field(word);
+    if ((opmode & 3) == 3) return st::illegal_instruction_size;
+    size = size_from_field(word);
+    const operand dn{&m.registers.data_register(static_cast<int>(register_field(word)))};
+    if (opmode < 4) {
+        destination = dn;
+        return evaluate_ea(m, bits(word, 5, 0), size, size == 1 ? excluded.with(ea_mode::address_register) : excluded,
+                           source);
+    }
+    source = dn;
+    return evaluate_ea(m, bits(word, 5, 0), size, excluded, destination);
 }
 
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,

@@ -10,6 +10,9 @@
 //   read_operand()         the operand's value at a size
 //   write_operand()        store a value at a size (a register keeps its upper bits)
 //   read/write_memory_operand()  the memory side of the two
+//   read_ea()              evaluate_ea, then read the operand
+//   store_with_flags()     store a result, then the SR that goes with it
+//   register_form_operands()  source and destination of ADD, SUB, CMP, AND, OR, EOR
 //   move_operand()         read one operand, store it into another
 //   fetch_word()           the extension word at the working PC
 //   fetch_immediate()      immediate data of a size (byte: the low byte of one word)
@@ -21,6 +24,7 @@
 
 #include "common/status.h"
 #include "simulator/machine/machine_state.h"
+#include "simulator/machine/decoder.h"
 #include "simulator/machine/patterns.h"
 
 namespace machine {
@@ -85,6 +89,19 @@ inline status_code write_operand(machine_state& m, const operand& op, unsigned s
     *op.reg = merge(*op.reg, value, size);
     return common::status::ok;
 }
+
+// evaluate_ea, then the operand's value: what most single-operand instructions start with.
+status_code read_ea(machine_state& m, unsigned field, unsigned size, ea_modes excluded, operand& op,
+                    std::uint32_t& value);
+
+// Stores the result, and only then the new SR: a failed write leaves the flags alone.
+status_code store_with_flags(machine_state& m, const operand& op, unsigned size, std::uint32_t value,
+                             std::uint32_t new_sr);
+
+// The operands of ADD, SUB, CMP, AND, OR and EOR by bits 8-6: 000-010 <ea> op Dn -> Dn
+// (a byte source refuses An), 100-110 Dn op <ea> -> <ea>; 011 and 111 are 17.
+status_code register_form_operands(machine_state& m, std::uint16_t word, ea_modes excluded, operand& source,
+                                   operand& destination, unsigned& size);
 
 // Reads the source and stores it into the destination; value is the moved value.
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,

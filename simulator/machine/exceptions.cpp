@@ -233,6 +233,10 @@ status_code reset_processing(machine_state& m, host& h) {
     m.registers.slot[reg_ssp] = ssp;
     m.registers.working_pc = 4;  // the step's vector fetch loads the PC from address 4
     m.vector_taken = true;
+    // The processor starts afresh: no handler and no subroutine of the old program
+    // is open any more (else the run could never stop at its end address).
+    m.flags.pending_exceptions = 0;
+    m.flags.subroutine_depth = 0;
     return st::ok;
 }
 
@@ -291,6 +295,7 @@ status_code dispatch_outcome(machine_state& m, host& h, status_code outcome) {
 
 status_code wait_in_stop(machine_state& m, host& h) {
     m.state = run_state::stopped;
+    h.refresh_registers(m);  // SR has just been loaded
     h.stop_window(true);
     for (;;) {
         const unsigned level = m.requests.highest_request();

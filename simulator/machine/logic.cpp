@@ -47,24 +47,15 @@ status_code family_operation(std::uint16_t word, logic_op& op) {
     }
 }
 
-// Bits 8-6 as for ADD: 000-010 <ea> op Dn -> Dn, 100-110 Dn op <ea> -> <ea>.
+// AND, OR, EOR in their register forms, the operands chosen as for ADD.
 status_code logic_register_form(machine_state& m, std::uint16_t word, const pattern_row& row) {
     logic_op op{};
     if (const status_code s = family_operation(word, op); s != st::ok) return s;
-    const unsigned opmode = opmode_field(word);
-    if ((opmode & 3) == 3) return st::illegal_instruction_size;
-    const unsigned size = size_from_field(word);
-    operand dn{&m.registers.data_register(static_cast<int>(register_field(word)))};
-    operand ea;
-    if (opmode < 4) {
-        const ea_modes refused = size == 1 ? row.excluded.with(ea_mode::address_register) : row.excluded;
-        const status_code s = evaluate_ea(m, bits(word, 5, 0), size, refused, ea);
-        if (s != st::ok) return s;
-        return logic_operands(m, op, ea, dn, size);
-    }
-    const status_code s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, ea);
-    if (s != st::ok) return s;
-    return logic_operands(m, op, dn, ea, size);
+    operand source, destination;
+    unsigned size = 0;
+    if (const status_code s = register_form_operands(m, word, row.excluded, source, destination, size); s != st::ok)
+        return s;
+    return logic_operands(m, op, source, destination, size);
 }
 
 // ANDI, ORI, EORI: bits 11-8 0010, 0000, 1010; the immediate, then the destination.
@@ -97,11 +88,8 @@ status_code single_operand(machine_state& m, std::uint16_t word, const pattern_r
     if (tas_form && kind != 0b1010) return st::illegal_length_mode13;
     const unsigned size = tas_form ? 1 : size_from_field(word);
     operand target;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), size, row.excluded, target);
-    if (s != st::ok) return s;
     std::uint32_t value = 0;
-    s = read_operand(m, target, size, value);
-    if (s != st::ok) return s;
+    if (const status_code s = read_ea(m, bits(word, 5, 0), size, row.excluded, target, value); s != st::ok) return s;
     // The flags change only once the result is stored.
     std::uint32_t sr = m.registers.slot[reg_sr];
     const std::uint32_t mask = size_mask(size);
@@ -146,10 +134,7 @@ status_code single_operand(machine_state& m, std::uint16_t word, const pattern_r
         result = value | 0x80;
         break;
     }
-    s = write_operand(m, target, size, result);
-    if (s != st::ok) return s;
-    m.registers.slot[reg_sr] = sr;
-    return st::ok;
+    return store_with_flags(m, target, size, result, sr);
 }
 
 }  // namespace

@@ -103,11 +103,8 @@ status_code dbcc(machine_state& m, host&, std::uint16_t word, const pattern_row&
 // Scc: the byte is read first, then set to FF or 00.
 status_code scc(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     operand target;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), 1, row.excluded, target);
-    if (s != st::ok) return s;
     std::uint32_t value = 0;
-    s = read_operand(m, target, 1, value);
-    if (s != st::ok) return s;
+    if (const status_code s = read_ea(m, bits(word, 5, 0), 1, row.excluded, target, value); s != st::ok) return s;
     const bool set = condition_true(condition_field(word), m.registers.slot[reg_sr]);
     return write_operand(m, target, 1, set ? 0xFF : 0x00);
 }
@@ -123,11 +120,9 @@ status_code trapv(machine_state& m, host&, std::uint16_t, const pattern_row&) {
 // CHK <ea>,Dn: Dn (signed word) must lie in 0..bound, else N tells which side and 51.
 status_code chk(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     operand source;
-    status_code s = evaluate_ea(m, bits(word, 5, 0), 2, row.excluded, source);
-    if (s != st::ok) return s;
     std::uint32_t bound_word = 0;
-    s = read_operand(m, source, 2, bound_word);
-    if (s != st::ok) return s;
+    if (const status_code s = read_ea(m, bits(word, 5, 0), 2, row.excluded, source, bound_word); s != st::ok)
+        return s;
     const auto bound = static_cast<std::int16_t>(bound_word);
     const auto dn = static_cast<std::int16_t>(m.registers.data_register(static_cast<int>(register_field(word))));
     if (dn >= 0 && dn <= bound) return st::ok;

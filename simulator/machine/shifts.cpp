@@ -84,14 +84,10 @@ status_code shift(machine_state& m, std::uint16_t word, const pattern_row& row) 
         target.reg = &m.registers.data_register(static_cast<int>(ea_register_field(word)));
     }
     std::uint32_t value = 0;
-    status_code s = read_operand(m, target, size, value);
-    if (s != st::ok) return s;
+    if (const status_code s = read_operand(m, target, size, value); s != st::ok) return s;
     std::uint32_t sr = m.registers.slot[reg_sr];
     const std::uint32_t result = shift_value(value, size, type, left, count, sr);
-    s = write_operand(m, target, size, result);
-    if (s != st::ok) return s;
-    m.registers.slot[reg_sr] = sr;
-    return st::ok;
+    return store_with_flags(m, target, size, result, sr);
 }
 
 }  // namespace

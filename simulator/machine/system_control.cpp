@@ -16,9 +16,7 @@ namespace {
 // The source word of MOVE to CCR and MOVE to SR.
 status_code source_word(machine_state& m, std::uint16_t word, const pattern_row& row, std::uint32_t& value) {
     operand source;
-    const status_code s = evaluate_ea(m, bits(word, 5, 0), 2, row.excluded, source);
-    if (s != st::ok) return s;
-    return read_operand(m, source, 2, value);
+    return read_ea(m, bits(word, 5, 0), 2, row.excluded, source, value);
 }
 
 // ANDI, ORI, EORI (bits 11-8: 0010, 0000, 1010) of the immediate word with the

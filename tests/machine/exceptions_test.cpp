@@ -76,6 +76,31 @@ TEST_F(exception_test, TrapVectors) {
     }
 }
 
+TEST_F(exception_test, ErrorsWithProcessingOffAreOnlyReported) {
+    struct error_case {
+        std::vector<std::uint16_t> code;
+        common::status_code shown;
+        std::uint32_t pc_after;
+    };
+    const error_case cases[] = {
+        {{0x3010}, st::odd_address, 0x1002},        // MOVE.W (A0),D0 at an odd address
+        {{0x3080}, st::no_such_position, 0x1002},   // MOVE.W D0,(A0) where nothing is
+        {{0x4EF9, 0x0000, 0x2000}, st::ok, 0x2000}, // JMP: no error at all
+    };
+    for (const error_case& c : cases) {
+        reset_state();
+        poke_words(code_address, c.code);
+        reg(A0) = c.shown == st::odd_address ? 0x2001 : 0x5000;
+        EXPECT_EQ(run_instruction(m, host), st::ok);
+        EXPECT_EQ(reg(PC), c.pc_after);
+        EXPECT_EQ(reg(SSP), stack_top);
+        EXPECT_EQ(m.flags.pending_exceptions, 0);
+        const std::vector<common::status_code> shown = c.shown == st::ok ? std::vector<common::status_code>{}
+                                                                         : std::vector<common::status_code>{c.shown};
+        EXPECT_EQ(host.statuses, shown);
+    }
+}
+
 TEST_F(exception_test, AddressErrorPushesALongFrame) {
     processing(true);
     poke_words(code_address, {0x3010});  // MOVE.W (A0),D0
@@ -270,6 +295,7 @@ TEST_F(exception_test, ResetRequests) {
         if (c.pc == 0x1400) {
             EXPECT_EQ(reg(SSP), 0x7F00u);
             EXPECT_EQ(sr(), 0x2700u);
+            EXPECT_EQ(m.flags.pending_exceptions, 0);
         }
     }
 }
