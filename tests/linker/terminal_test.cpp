@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,18 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::object_text;
 using testing::symbol_line;
-
-// The output of one of the test's own fixed commands.
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
-        ::pclose(p);
-    }
-    return out;
-}
 
 class basten_terminal : public ::testing::Test {
 protected:
@@ -52,8 +39,13 @@ protected:
         if (!server.empty()) tmux("kill-server");
     }
 
+    // Runs tmux on the test's own server; what it printed.
     std::string tmux(const std::string& arguments) {
-        return output_of("tmux -L " + server + " -f /dev/null " + arguments + " 2>/dev/null");
+        const fs::path out = dir.path() / "tmux.out";
+        const std::string line =
+            "tmux -L " + server + " -f /dev/null " + arguments + " > '" + out.string() + "' 2>/dev/null";
+        if (std::system(line.c_str()) != 0) return {};
+        return dir.read("tmux.out");
     }
     std::string screen() { return tmux("capture-pane -p -t t"); }
     void keys(const std::string& names) { tmux("send-keys -t t " + names); }
