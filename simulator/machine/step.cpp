@@ -236,6 +236,7 @@ status_code step(machine_state& m, host& h) {
         r.slot[reg_pc] = r.working_pc;
         return outcome;
     }
+    if (m.state == run_state::halted) m.state = run_state::running;  // a new run goes on from here
     const bool traced = r.trace();
     m.instruction_address = r.working_pc;
     if (m.requests.highest_request() > interrupt_level(r)) {
