@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     try {
         return assembler::run_ordila(args, lang, io);
     } catch (const std::bad_alloc&) {
-        screen.write(assembler::say(assembler::text::out_of_memory, lang), assembler::ink::error);
-        screen.write("\n", assembler::ink::error);
+        screen.write(assembler::say(assembler::text::out_of_memory, lang), assembler::ink::failure);
+        screen.write("\n", assembler::ink::failure);
         return 1;
     }
 }

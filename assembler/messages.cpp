@@ -8,7 +8,7 @@ namespace {
 using common::catalog_row;
 
 // Program texts, in the order of `text`.
-constexpr std::array<catalog_row, 21> program_rows = {{
+constexpr std::array<catalog_row, 22> program_rows = {{
     {{"68000  ENSAMBLADOR CREUAT", "68000  ENSAMBLADOR CRUZADO", "68000  CROSS ASSEMBLER",
       "68000  ASSEMBLEUR CROISE"}},
     {{"Fitxer font", "Fichero fuente", "Source file", "Fichier source"}},
@@ -45,6 +45,8 @@ constexpr std::array<catalog_row, 21> program_rows = {{
     // 20
     {{"          <<----  ORDILA  ---->>           ", "          <<----  ORDILA  ---->>           ",
       "          <<----  ORDILA  ---->>           ", "          <<----  ORDILA  ---->>           "}},
+    {{"No s'ha pogut imprimir el fitxer de LLISTAT: %s", "No se ha podido imprimir el fichero de LISTADO: %s",
+      "Unable to print LISTING file: %s", "Impossible d'imprimer le fichier LISTAGE : %s"}},
 }};
 
 // Kind texts of the symbol listing, row = kind.

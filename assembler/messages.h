@@ -43,6 +43,7 @@ enum class text : std::uint8_t {
     author,
     rights,
     name_line,             // "          <<----  ORDILA  ---->>           "
+    listing_not_printed,   // the print command failed; the listing stays on disk
 };
 
 std::span<const common::catalog_row> program_catalog();

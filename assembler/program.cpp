@@ -73,11 +73,20 @@ platform::file_handle create_anew(std::string_view name) {
     return platform::open_file(name, platform::file_mode::write);
 }
 
+// A message the run ends with, in red between blank lines, and the three beeps.
 void refuse(std::string_view message, ordila_io& io) {
-    io.screen.write("\n", ink::error);
-    io.screen.write(message, ink::error);
-    io.screen.write("\n\n", ink::error);
+    io.screen.write("\n", ink::failure);
+    io.screen.write(message, ink::failure);
+    io.screen.write("\n\n", ink::failure);
     io.screen.failure_beeps();
+}
+
+// The listing's name as the print command must get it: the name on disk ('\' is a
+// directory separator here too), and never one it could take for an option.
+std::string print_argument(std::string_view listing_name) {
+    std::string name = platform::native_name(listing_name);
+    if (!name.empty() && name.front() == '-') name.insert(0, "./");
+    return name;
 }
 
 void name_on_screen(std::string_view what, std::string_view name, screen_report& screen) {
@@ -161,9 +170,17 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
 
     if (o.printer && listing_written) {
         screen.flush();
-        int status = platform::print_file(request.listing);
-        // The listing stays when it could not be printed, so that nothing is lost.
-        if (status == 0 && !o.disk) platform::remove_file(request.listing);
+        int status = platform::print_file(print_argument(request.listing));
+        // The listing stays when it could not be printed, so that nothing is lost; the
+        // object file is good all the same.
+        if (status != 0) {
+            screen.write("\n", ink::failure);
+            screen.write(with_name(say(text::listing_not_printed, lang), upper_case(request.listing)),
+                         ink::failure);
+            screen.write("\n\n", ink::failure);
+        } else if (!o.disk) {
+            platform::remove_file(request.listing);
+        }
     }
     if (errors > 0) {
         platform::remove_file(request.object);
@@ -183,8 +200,8 @@ int show_help(common::language lang, ordila_io& io) {
     screen.clear();
     std::optional<std::string> help = platform::read_whole_file("HELP.HLP", std::size_t{1} << 20);
     if (!help) {
-        screen.write(say(text::help_missing, lang), ink::error);
-        screen.write("\n", ink::error);
+        screen.write(say(text::help_missing, lang), ink::failure);
+        screen.write("\n", ink::failure);
         screen.failure_beeps();
         return 1;
     }
@@ -204,8 +221,8 @@ int run_ordila(std::span<const std::string_view> args, common::language lang, or
     if (request.form == run_form::help) return show_help(lang, io);
     show_banner(lang, io.screen);
     if (request.form == run_form::refused) {
-        io.screen.write(say(text::incorrect_parameters, lang), ink::error);
-        io.screen.write("\n", ink::error);
+        io.screen.write(say(text::incorrect_parameters, lang), ink::failure);
+        io.screen.write("\n", ink::failure);
         io.screen.failure_beeps();
         return 1;
     }

@@ -16,6 +16,7 @@ constexpr std::array<int, 8> ansi_colour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint8_t white = 0x0F;
 constexpr std::uint8_t green = 0x02;
 constexpr std::uint8_t light_red = 0x0C;
+constexpr std::uint8_t red = 0x04;
 constexpr std::uint8_t light_grey = 0x07;
 
 constexpr int banner_width = 43;
@@ -25,6 +26,7 @@ std::uint8_t attribute_of(ink colour) {
         case ink::heading: return white;
         case ink::text: return green;
         case ink::error: return light_red;
+        case ink::failure: return red;
     }
     return light_grey;
 }
@@ -226,7 +228,9 @@ void screen_report::wait_key() {
     termios saved{};
     if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
     termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    // Ctrl-C is a key like any other here: as a signal it would end the program with
+    // the terminal still in this mode, without echo or line editing.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);

@@ -4,7 +4,7 @@
 // would take away on leaving. Elsewhere (a pipe, a file, a Makefile) the same texts come
 // as plain lines: no escape sequences, no colour sweep, no bells, no pauses.
 //
-//   ink                 heading (white), text (green), error (light red)
+//   ink                 heading (white), text (green), error (light red), failure (red)
 //   screen_report       the screen of one run
 //     write             text with "\n" line ends and "\r" returns, in an ink
 //     progress          a line that the next one overwrites (terminal only)
@@ -27,7 +27,9 @@
 
 namespace assembler {
 
-enum class ink : std::uint8_t { heading, text, error };
+// failure: a message the run ends with (a missing file, bad parameters); error: an
+// assembler error report.
+enum class ink : std::uint8_t { heading, text, error, failure };
 
 class screen_report {
   public:

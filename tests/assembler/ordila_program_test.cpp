@@ -183,3 +183,31 @@ TEST_F(OrdilaRun, PrinterGetsTheListingAsAnArgument) {
 }
 
 }  // namespace
+
+// The print command gets the listing under the name it has on disk, and never a name it
+// could take for one of its options.
+TEST_F(OrdilaRun, PrinterGetsANameOnDiskThatIsNoOption) {
+    write_file(dir_ / "print.sh", "printf '%s' \"$1\" > argument.txt; cat < \"$1\" > printed.txt\n");
+    fs::create_directory(dir_ / "sub");
+    fs::copy_file(dir_ / "TRAFFIC.ASM", dir_ / "sub/TRAFFIC.ASM");
+    struct printed {
+        const char* args;
+        const char* argument;
+    };
+    for (const printed& c : {printed{"TRAFFIC,,P,-LIST", "./-LIST.LST"},
+                             printed{"'sub\\TRAFFIC,,P'", "sub/TRAFFIC.LST"}}) {
+        fs::remove(dir_ / "printed.txt");
+        ASSERT_EQ(run(c.args, "2", "", "M68K_PRINT='/bin/sh print.sh'"), 0) << c.args << "\n" << out_;
+        EXPECT_EQ(read_file(dir_ / "argument.txt"), c.argument) << c.args;
+        EXPECT_NE(read_file(dir_ / "printed.txt").find("START\tLEA\tSTEPS,A0"), std::string::npos) << c.args;
+    }
+}
+
+TEST_F(OrdilaRun, AListingThatCouldNotBePrintedStaysAndIsNamed) {
+    EXPECT_EQ(run("TRAFFIC,,P", "2", "", "M68K_PRINT=false"), 0) << "the object file is good";
+    EXPECT_NE(out_.find("\nUnable to print LISTING file: TRAFFIC.LST\n"), std::string::npos) << out_;
+    EXPECT_TRUE(fs::exists(dir_ / "TRAFFIC.LST"));
+    EXPECT_TRUE(fs::exists(dir_ / "TRAFFIC.OBJ"));
+    EXPECT_EQ(run("TRAFFIC,,I", "3", "", "M68K_PRINT=/no/such/printer"), 0) << "I: the French printer";
+    EXPECT_NE(out_.find("Impossible d'imprimer le fichier LISTAGE : TRAFFIC.LST"), std::string::npos) << out_;
+}
