@@ -185,6 +185,9 @@ public:
             else code_.push_long(static_cast<std::uint32_t>(op.value));
             return;
         case operand_mode::pc_relative:
+            // A relative address made with an external label: no record can patch a
+            // displacement, only an absolute long word.
+            if (op.external) defer(error::invalid_external);
             push(word(pc_displacement(op.value, -32768, 32767)));
             return;
         case operand_mode::pc_indexed:

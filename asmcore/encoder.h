@@ -70,10 +70,11 @@ error_number encode_instruction(const mnemonic_row& row, size_code size, const o
 // One instruction line's outcome.
 struct instruction_result {
     error_number status = error::ok;
-    // Bytes the location counter moves: the code's length, or on failure the row's fixed
-    // length (0 for the others). Pass 1 and pass 2 give the same figure for a line that
-    // assembles in pass 2: pass 1 skips the value checks of operands that name a label not
-    // yet defined.
+    // Bytes the location counter moves: the code's length; on failure the row's fixed
+    // length, or the length the line would have when only a value failed (a range, an
+    // external), or 0 when the operand forms do not fit the row. Pass 1 and pass 2 give the
+    // same figure for a line that assembles in pass 2: pass 1 skips the value checks of
+    // operands that name a label not yet defined.
     std::uint32_t advance = 0;
     machine_code code;   // empty on failure
 };

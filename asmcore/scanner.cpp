@@ -300,7 +300,11 @@ operand_text_result operand_text(std::string_view line, std::size_t position) {
     for (; i < line.size() && !is_blank(line[i]); ++i) {
         const char c = line[i];
         if (c == '(') {
-            ++depth;
+            // After the index comma only the parenthesis of the index form may be open.
+            if (++depth > 1 && index_comma) {
+                r.status = error::unbalanced_parenthesis;
+                break;
+            }
         } else if (c == ')') {
             if (--depth < 0) {
                 r.status = error::unbalanced_parenthesis;

@@ -221,6 +221,9 @@ TEST_F(encoder, external_references_mark_the_long_word_they_patch) {
         {" MOVE.L EXT(PC),D0", 32}, {" BTST #EXT,D0", 32}, {" ADDQ #EXT,D0", 32},
         {" MOVEQ #EXT,D0", 32},  {" TRAP #EXT", 32},      {" LEA EXT(A0,D0),A0", 32},
         {" STOP #EXT", 33},      {" ANDI #EXT,CCR", 33},
+        // A relative expression naming an external would become a displacement the linker
+        // never patches: there is no external-reference record for it.
+        {" MOVE.L REL+EXT,D0", 32}, {" JMP EXT+REL", 32}, {" MOVEM.L NEAR-EXT,D0", 32},
     };
     for (const auto& k : refused) EXPECT_EQ(assemble(k.line, context).status, k.status) << k.line;
 }

@@ -126,6 +126,8 @@ const operand_case operands[] = {
     {"1)", 4, operand_mode::none},
     {"4((A0,D1))", 4, operand_mode::none},
     {"4(A0,D1,D2)", 7, operand_mode::none},
+    {"4(A0,(D1))", 4, operand_mode::none},    // a second level opened after the index comma
+    {"4(A0,D1(2))", 4, operand_mode::none},
     {"", 7, operand_mode::none},
 };
 
