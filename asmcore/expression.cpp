@@ -30,7 +30,34 @@ enum class flavour : std::uint8_t { assembler, line_assembler, linker };
 struct typed_value {
     std::int32_t value = 0;
     value_type type = value_type::absolute;
+    bool forward = false;  // pass 1: stands in for a name not yet defined, type not known
 };
+
+// The type of a binary operation on operands of these types, or the error they make.
+struct operation_type {
+    value_type type = value_type::absolute;
+    error_number error = error::ok;
+};
+
+constexpr operation_type type_of(char op, bool relative_left, bool relative_right) {
+    constexpr value_type absolute = value_type::absolute;
+    constexpr value_type relative = value_type::relative;
+    switch (op) {
+    case '+':
+        if (relative_left && relative_right) return {absolute, error::relative_plus_relative};
+        return {relative_left || relative_right ? relative : absolute};
+    case '-':
+        if (!relative_left && relative_right) return {absolute, error::absolute_minus_relative};
+        return {relative_left && !relative_right ? relative : absolute};
+    case '*':
+    case '/':
+        if (relative_left || relative_right) return {absolute, error::relative_product};
+        return {absolute};
+    default:  // bitwise and shift operators: both of one type, which the result keeps
+        if (relative_left != relative_right) return {absolute, error::relative_plus_relative};
+        return {relative_left ? relative : absolute};
+    }
+}
 
 constexpr std::int32_t wrap(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 constexpr std::uint32_t bits_of(std::int32_t v) { return static_cast<std::uint32_t>(v); }
@@ -286,7 +313,8 @@ private:
         if (pending) {
             if (context_->pass == 1) {
                 forward_ = true;
-                return {0, context_->relative_module ? value_type::relative : value_type::absolute};
+                return {0, context_->relative_module ? value_type::relative : value_type::absolute,
+                        true};
             }
             fail(error::undefined_label);
             return {};
@@ -306,45 +334,37 @@ private:
     // A binary operator on two typed operands.
     typed_value combine(char op, typed_value a, typed_value b) {
         if (stopped()) return {};
+        if (op == '/' && b.value == 0) return failed(error::zero_division, a);
         const bool ra = a.type == value_type::relative;
         const bool rb = b.type == value_type::relative;
-        const std::uint32_t x = bits_of(a.value);
-        const std::uint32_t y = bits_of(b.value);
-        typed_value r{0, value_type::absolute};
-        switch (op) {
-        case '+':
-            if (ra && rb) return failed(error::relative_plus_relative, a);
-            r = {wrap(x + y), (ra || rb) ? value_type::relative : value_type::absolute};
-            return r;
-        case '-':
-            if (!ra && rb) return failed(error::absolute_minus_relative, a);
-            r = {wrap(x - y), (ra && !rb) ? value_type::relative : value_type::absolute};
-            return r;
-        case '*':
-            if (ra || rb) return failed(error::relative_product, a);
-            return {wrap(x * y), value_type::absolute};
-        case '/':
-            if (b.value == 0) return failed(error::zero_division, a);
-            if (ra || rb) return failed(error::relative_product, a);
-            if (b.value == -1) return {wrap(0u - x), value_type::absolute};
-            return {a.value / b.value, value_type::absolute};
-        default:
-            break;
-        }
-        // Bitwise and shift operators: both of one type, which the result keeps.
-        if (ra != rb) return failed(error::relative_plus_relative, a);
-        const value_type t = ra ? value_type::relative : value_type::absolute;
+        operation_type t = type_of(op, ra, rb);
+        // Pass 1: a name not yet defined may turn out of either type; take the one that
+        // lets the operation through, as pass 2 may, so that the line is sized alike.
+        if (t.error != error::ok && a.forward) t = type_of(op, !ra, rb);
+        if (t.error != error::ok && b.forward) t = type_of(op, ra, !rb);
+        if (t.error != error::ok && a.forward && b.forward) t = type_of(op, !ra, !rb);
+        if (t.error != error::ok) return failed(t.error, a);
+        return {arithmetic(op, a.value, b.value), t.type, a.forward || b.forward};
+    }
+
+    // The value of a binary operator, wrapping modulo 2^32 (the divisor is not 0).
+    static std::int32_t arithmetic(char op, std::int32_t a, std::int32_t b) {
+        const std::uint32_t x = bits_of(a);
+        const std::uint32_t y = bits_of(b);
         const unsigned count = y & 0xFFu;
         switch (op) {
-        case '&': return {wrap(x & y), t};
-        case '|': return {wrap(x | y), t};
-        case '^': return {wrap(x ^ y), t};
-        case '<': return {count >= 32 ? 0 : wrap(x << count), t};
+        case '+': return wrap(x + y);
+        case '-': return wrap(x - y);
+        case '*': return wrap(x * y);
+        case '/': return b == -1 ? wrap(0u - x) : a / b;
+        case '&': return wrap(x & y);
+        case '|': return wrap(x | y);
+        case '^': return wrap(x ^ y);
+        case '<': return count >= 32 ? 0 : wrap(x << count);
         case '>':
-            if (count >= 32) return {a.value < 0 ? -1 : 0, t};
-            return {a.value >> count, t};  // arithmetic shift of a signed value
-        default:
-            return {};
+            if (count >= 32) return a < 0 ? -1 : 0;
+            return a >> count;  // arithmetic shift of a signed value
+        default:  return 0;
         }
     }
 

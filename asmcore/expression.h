@@ -82,7 +82,8 @@ struct expression_result {
 };
 
 // Evaluates a whole field. Assembler variant: the first error ends the evaluation with
-// value 0. Line-assembler variant: errors are recorded, evaluation goes on, the last one
+// value 0; in pass 1 a name not yet defined stands for 0 of the module's type, or of the
+// other type where an operator would refuse that one. Line-assembler variant: errors are recorded, evaluation goes on, the last one
 // is returned with the value computed despite them.
 expression_result evaluate_expression(std::string_view text, const assembly_context& context);
 

@@ -263,6 +263,8 @@ TEST(encoder_passes, pass_one_sizes_lines_as_pass_two_does) {
         " LSL.W #FWD,D0",     " BTST #FWD,D0",        " MOVE.B ABSOL(A0),D0",
         " MOVE.B FWDR(D0),D1", " DBRA D0,FWDR",       " LINK A6,#-FWD",
         " MOVE.B FWD(A0,D1),D2", " MOVE.L FWD(PC,D0),D1", " ANDI #FWD,CCR",
+        " MOVE.L #FWD*4,D0",  " LEA FWD*2(A0),A1",   " MOVE.W #1-FWD,D0",
+        " MOVE.L FWD*4,D0",
     };
     for (const char* line : lines) {
         const assembly_context first{.labels = &pass1, .pass = 1, .relative_module = true,

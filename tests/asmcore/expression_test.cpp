@@ -131,6 +131,39 @@ TEST(expression, forward_references_and_externals) {
     EXPECT_FALSE(evaluate_expression("4", c).external);
 }
 
+// Pass 1 of a relative module cannot know the type of a name defined further down (a
+// constant at the end of the source): it takes the type that lets the operation through,
+// as pass 2 may, so that the line is sized and not refused.
+TEST(expression, pass_one_takes_the_type_a_name_not_yet_defined_needs) {
+    symbols s;
+    s.add("START", 0x10, label_kind::local_relative).add("K", 3, label_kind::local_absolute);
+    const assembly_context c{.labels = &s, .pass = 1, .relative_module = true};
+    struct {
+        const char* text;
+        error_number status;
+        value_type type;
+    } cases[] = {
+        {"AHEAD*4", 0, value_type::absolute},
+        {"(AHEAD+1)*2", 0, value_type::absolute},
+        {"1-AHEAD", 0, value_type::absolute},
+        {"K-AHEAD", 0, value_type::absolute},
+        {"AHEAD&$F", 0, value_type::absolute},
+        {"AHEAD<2", 0, value_type::absolute},
+        {"AHEAD+START", 0, value_type::relative},
+        {"START&AHEAD", 0, value_type::relative},
+        {"AHEAD-START", 0, value_type::absolute},
+        // Known operands keep their rules, and a zero divisor is still one.
+        {"START*2", 15, value_type::absolute},
+        {"K-START", 13, value_type::absolute},
+        {"AHEAD/0", 24, value_type::absolute},
+    };
+    for (const auto& k : cases) {
+        const expression_result r = evaluate_expression(k.text, c);
+        EXPECT_EQ(r.status, k.status) << k.text;
+        EXPECT_EQ(r.type, k.type) << k.text;
+    }
+}
+
 TEST(expression, line_assembler_variant_keeps_going_and_returns_the_last_error) {
     const assembly_context c{.kind = variant::line_assembler};
     struct {
