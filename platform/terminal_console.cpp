@@ -48,6 +48,12 @@ bool quiet_setting() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// True when the terminal can move its cursor to any cell.
+bool can_place_cursor() {
+    const char* move_cursor = tigetstr("cup");
+    return move_cursor != nullptr && move_cursor != reinterpret_cast<const char*>(-1);
+}
+
 // The terminal's size in rows and columns.
 std::pair<int, int> terminal_size() {
     winsize size {};
@@ -70,6 +76,14 @@ bool terminal_console::open() {
     if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
     SCREEN* terminal = newterm(nullptr, stdout, stdin);
     if (terminal == nullptr) return false;
+    if (!can_place_cursor()) {
+        // A terminal that cannot move its cursor would show the screen as one
+        // long smear: better none at all, so the program says so or falls
+        // back to plain lines.
+        endwin();
+        delscreen(terminal);
+        return false;
+    }
     terminal_ = terminal;
     arm_terminal_rescue(modes);
     raw();
@@ -194,7 +208,15 @@ std::optional<std::uint8_t> terminal_console::read_byte(int timeout_ms) {
     const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
     if (got == 1) return byte;
     if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal is gone: end as a hang-up would.
+        // The terminal is gone and no key can come any more: end as a
+        // hang-up ends a program, even one told to ignore hang-ups, which
+        // would otherwise spin here for ever.
+        close();
+        sigset_t hang_up;
+        sigemptyset(&hang_up);
+        sigaddset(&hang_up, SIGHUP);
+        ::signal(SIGHUP, SIG_DFL);
+        ::sigprocmask(SIG_UNBLOCK, &hang_up, nullptr);
         ::raise(SIGHUP);
     }
     return std::nullopt;

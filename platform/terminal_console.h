@@ -31,8 +31,9 @@ public:
 
     // Takes the terminal: raw keys, no echo, colours; installs the handlers
     // that give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
-    // fatal signals. False when standard input or output is not a terminal
-    // or the terminal cannot be set up.
+    // fatal signals. False when standard input or output is not a terminal,
+    // the terminal cannot place the cursor (TERM=dumb, an editor's shell
+    // buffer) or cannot be set up.
     bool open();
     // Gives the terminal back (idempotent).
     void close();
@@ -73,8 +74,8 @@ private:
     std::uint64_t last_flush_ms_ = 0;
     std::uint64_t flushed_changes_ = ~std::uint64_t{0};
     std::uint64_t last_bell_ms_ = 0;
-    std::uint64_t pending_since_ms_ = 0;
-    std::uint64_t last_poll_ms_ = 0;       // when poll_key last looked at the terminal   // when the bytes of an unfinished sequence came
+    std::uint64_t pending_since_ms_ = 0;   // when the bytes of an unfinished sequence came
+    std::uint64_t last_poll_ms_ = 0;       // when poll_key last looked at the terminal
     int bells_in_window_ = 0;
     key_decoder decoder_{};
     std::array<cell, screen_cells> shown_{};   // what the terminal shows

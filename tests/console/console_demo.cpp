@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     }
     platform::terminal_console con;
     if (!con.open()) {
-        std::fprintf(stderr, "console_demo: standard input and output must be a terminal\n");
+        std::fprintf(stderr, "console_demo: needs a full-screen terminal on standard input and output\n");
         return 1;
     }
     const int result = run(con);

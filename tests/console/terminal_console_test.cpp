@@ -1,5 +1,6 @@
 // The terminal console for real: the demo program runs in a private tmux
 // server, gets keys through it, and must give the terminal back however it ends.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,11 +42,18 @@ protected:
         shell = fs::temp_directory_path() / (server + ".shell");
         std::ofstream(shell) << "#!/bin/sh\necho INSIDE THE SHELL; stty -a | grep -o ' icanon' | sed 's/^/mode:/'; read answer\n";
         fs::permissions(shell, fs::perms::owner_all);
-        const std::string inner = "COMSPEC=" + shell.string() + " " + demo.string() + " " + pid_file.string() +
-                                  "; echo EXIT=\\$?; stty -a | grep -o ' icanon'; sleep 30";
-        tmux("new-session -d -s t -x 100 -y 30 \"" + inner + "\"");
-        ASSERT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+        tmux("new-session -d -s t -x 100 -y 30 \"" + pane_command() + "\"");
+        if (draws_its_screen()) {
+            ASSERT_TRUE(wait_for("CONSOLE DEMO")) << screen();
+        }
     }
+    // What the pane's shell runs: the demo, then its exit status and the terminal's mode.
+    virtual std::string pane_command() const {
+        return "COMSPEC=" + shell.string() + " " + demo.string() + " " + pid_file.string() +
+               "; echo EXIT=\\$?; stty -a | grep -o ' icanon'; sleep 30";
+    }
+    // False for a pane in which the demo must refuse to start.
+    virtual bool draws_its_screen() const { return true; }
     void TearDown() override {
         if (!server.empty()) tmux("kill-server");
         fs::remove(pid_file);
@@ -132,6 +140,51 @@ TEST_F(terminal_demo, a_terminating_signal_gives_the_terminal_back) {
     EXPECT_TRUE(wait_for("EXIT=143")) << screen();
     EXPECT_TRUE(wait_for(" icanon")) << screen();
     EXPECT_EQ(screen().find("CONSOLE DEMO"), std::string::npos) << "the normal screen is back";
+}
+
+// The demo started where hang-ups are ignored (nohup, a shell's trap).
+class demo_ignoring_hang_ups : public terminal_demo {
+protected:
+    std::string pane_command() const override {
+        return "trap '' HUP; exec " + demo.string() + " " + pid_file.string();
+    }
+};
+
+// True while the process exists and is not a zombie.
+bool running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string number, name, state;
+    return static_cast<bool>(stat >> number >> name >> state) && state != "Z";
+}
+
+TEST_F(demo_ignoring_hang_ups, ends_when_its_terminal_goes_away) {
+    std::ifstream in(pid_file);
+    int pid = 0;
+    ASSERT_TRUE(in >> pid);
+    tmux("kill-server");   // the terminal goes: reads now fail for good
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = !running(pid);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    if (!ended) ::kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << "the demo kept running without a terminal";
+}
+
+// The demo on a terminal that cannot place its cursor.
+class demo_on_a_dumb_terminal : public terminal_demo {
+protected:
+    std::string pane_command() const override {
+        return "TERM=dumb " + demo.string() + "; echo EXIT=\\$?; sleep 30";
+    }
+    bool draws_its_screen() const override { return false; }
+};
+
+TEST_F(demo_on_a_dumb_terminal, refuses_instead_of_smearing_the_screen) {
+    EXPECT_TRUE(wait_for("EXIT=1")) << screen();
+    const std::string shown = screen();
+    EXPECT_NE(shown.find("needs a full-screen terminal"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("CONSOLE DEMO"), std::string::npos) << shown;
 }
 
 }  // namespace
