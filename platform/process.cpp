@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/dos_files.h"
+
 namespace platform {
 namespace {
 
@@ -107,7 +109,11 @@ std::vector<std::string> print_command() {
 
 int print_file(std::string_view file_name) {
     std::vector<std::string> words = print_command();
-    words.emplace_back(file_name);
+    // The command knows no DOS names: give it the file as it is on disk.
+    const std::string path = resolve_existing(file_name).value_or(native_name(file_name));
+    // A name that starts with '-' would reach the command as an option
+    // ("-P..." picks a printer, "-" reads standard input): name it by path.
+    words.push_back(path.starts_with('-') ? "./" + path : path);
     return run_program(words);
 }
 

@@ -39,8 +39,10 @@ int run_command_interpreter(console& con);
 // empty, else {"lpr"}.
 std::vector<std::string> print_command();
 
-// Runs the print command with the file name as its last argument (never
-// through a shell) and waits for it; its output goes where ours goes.
+// Runs the print command with the file as its last argument: the file found
+// under the DOS name, never through a shell, a name starting with '-' as
+// "./name" so it is never taken for an option. Waits for the command; its
+// output goes where ours goes.
 // Returns its exit status, or -1 when it could not be started.
 int print_file(std::string_view file_name);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,51 @@ TEST(print_command, the_file_name_reaches_the_command_as_one_argument) {
     EXPECT_EQ(args, "[-x]\n[" + hostile + "]\n");
     EXPECT_FALSE(fs::exists(dir / "owned"));
     fs::remove_all(dir);
+}
+
+// A print command that records its arguments, in a temporary directory.
+class print_recorder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "print_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        const fs::path script = dir / "recorder";
+        std::ofstream(script) << "#!/bin/sh\nprintf '[%s]' \"$@\" > " << (dir / "args").string() << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        print.emplace("M68K_PRINT", script.string().c_str());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // The arguments of the last print, each in brackets.
+    std::string recorded() const {
+        std::ifstream in(dir / "args");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir;
+    std::optional<scoped_env> print;
+};
+
+TEST_F(print_recorder, a_file_name_never_passes_for_an_option) {
+    struct row { std::string_view name; std::string_view argument; };
+    const row rows[] = {
+        {"-Pfar_away_printer", "./-Pfar_away_printer"},   // lpr would take it for a printer
+        {"-", "./-"},                                       // "-" means standard input
+        {"list-1.lst", "list-1.lst"},
+        {"/tmp/-x.lst", "/tmp/-x.lst"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(print_file(r.name), 0);
+        EXPECT_EQ(recorded(), "[" + std::string(r.argument) + "]") << r.name;
+    }
+}
+
+TEST_F(print_recorder, the_file_is_found_under_its_dos_name) {
+    fs::create_directory(dir / "sub");
+    std::ofstream(dir / "sub" / "prog.lst") << "listing\r\n";
+    // The listing was written as sub/prog.lst for the name SUB\PROG.LST.
+    EXPECT_EQ(print_file(dir.string() + "\\SUB\\PROG.LST"), 0);
+    EXPECT_EQ(recorded(), "[" + (dir / "sub" / "prog.lst").string() + "]");
 }
 
 }  // namespace
