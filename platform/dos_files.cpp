@@ -111,7 +111,12 @@ std::optional<std::string> resolve(std::string_view dos_name, entry_kind kind) {
     const auto resolved = resolve_directory(directory);
     if (!resolved) return std::nullopt;
     if (last.empty()) return kind == entry_kind::regular ? std::nullopt : resolved;
-    return find_entry(*resolved, last, kind);
+    if (auto found = find_entry(*resolved, last, kind)) return found;
+    // DOS reads a name ending in a point as the name without an extension:
+    // that is how a user keeps the default extension off ("PROG." is PROG).
+    const std::size_t bare = last.find_last_not_of('.');
+    if (bare == std::string::npos || bare + 1 == last.size()) return std::nullopt;
+    return find_entry(*resolved, std::string_view(last).substr(0, bare + 1), kind);
 }
 
 // Where a new file of that name goes: the existing directory (resolved
@@ -241,11 +246,11 @@ bool mask_matches(std::string_view mask, std::string_view name) {
     }
     while (m < mask.size() && mask[m] == '*') ++m;
     if (n == name.size() && m == mask.size()) return true;
-    // DOS: "NAME.*" also finds "NAME", which has no extension.
-    if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" &&
-        name.find('.') == std::string_view::npos) {
-        return mask_matches(mask.substr(0, mask.size() - 2), name);
-    }
+    // DOS: "NAME.*" also finds "NAME", which has no extension, and a mask
+    // ending in a point ("*.") finds the names without an extension.
+    if (name.find('.') != std::string_view::npos) return false;
+    if (mask.ends_with(".*")) return mask_matches(mask.substr(0, mask.size() - 2), name);
+    if (mask.ends_with('.')) return mask_matches(mask.substr(0, mask.size() - 1), name);
     return false;
 }
 

@@ -31,8 +31,9 @@ std::string native_name(std::string_view dos_name);
 
 // The path of an existing regular file for a DOS name: the exact name when it
 // exists, else the one file of its directory whose name matches ignoring case
-// (the directory part is resolved the same way, component by component).
-// Nothing when no file matches.
+// (the directory part is resolved the same way, component by component);
+// a name ending in a point that matches nothing is looked up without it, as
+// DOS reads "PROG." as PROG. Nothing when no file matches.
 std::optional<std::string> resolve_existing(std::string_view dos_name);
 
 // True when resolve_existing finds a regular file.
@@ -95,7 +96,8 @@ private:
 std::optional<std::string> read_whole_file(std::string_view dos_name, std::size_t limit);
 
 // True when the file name (no directory) matches the DOS mask ignoring case:
-// '*' any run of characters, '?' one character; "NAME.*" also matches "NAME".
+// '*' any run of characters, '?' one character; "NAME.*" also matches "NAME",
+// and a mask ending in a point ("*.") matches the names without an extension.
 bool mask_matches(std::string_view mask, std::string_view name);
 
 // The regular, non-hidden files of the mask's directory (the current one when

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,28 @@ TEST_F(dos_files, the_exact_name_wins_over_other_cases) {
     make("prog.s28", "lower");
     EXPECT_EQ(resolve_existing(path("prog.s28")), path("prog.s28"));
     EXPECT_EQ(resolve_existing(path("PROG.S28")), path("PROG.S28"));
+}
+
+TEST_F(dos_files, a_name_ending_in_a_point_is_the_name_without_an_extension) {
+    // The point is how a user keeps the default extension off: PROG. opens PROG.
+    make("prog", "bare");
+    make("Sub/readme", "");
+    make("both.", "with the point");
+    make("both", "without");
+    struct row { std::string name; std::optional<std::string> found; };
+    const row rows[] = {
+        {path("PROG."), path("prog")},
+        {path("prog."), path("prog")},
+        {dir.string() + "\\SUB\\README.", path("Sub/readme")},
+        {path("both."), path("both.")},         // the exact name still wins
+        {path("BOTH."), path("both.")},
+        {path("missing."), std::nullopt},
+        {path("."), std::nullopt},
+    };
+    for (const row& r : rows) EXPECT_EQ(resolve_existing(r.name), r.found) << r.name;
+    file_handle f = open_file(path("PROG."), file_mode::read);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(std::fgetc(f.get()), 'b');
 }
 
 TEST_F(dos_files, writing_reuses_an_existing_file_and_creates_new_ones_as_named) {
@@ -122,6 +145,8 @@ TEST(dos_masks, wildcards_match_like_dos) {
         {"p?og.*", "pg.asm", false}, {"PROG.*", "prog", true},    {"*.ASM", "asm", false},
         {"a*b*c", "aXXbYYc", true},  {"a*b*c", "aXXbYY", false},  {"", "x", false},
         {"*X", "abX", true},         {"???", "ab", false},        {"t*.obj", "T1.OBJ", true},
+        // a mask ending in a point asks for names without an extension
+        {"*.", "makefile", true},    {"*.", "prog.s28", false},   {"PROG.", "prog", true},
     };
     for (const row& r : rows) EXPECT_EQ(mask_matches(r.mask, r.name), r.match) << r.mask << " " << r.name;
 }
