@@ -26,13 +26,15 @@ enum class s28_row : std::uint8_t {
     saving,        // "Transfering memory to file "
 };
 
+// A file name prompt at column 5 may be 25 characters at most: the 50-character
+// field after it must end before column 80, where writing would move to the next row.
 constexpr std::array<catalog_row, 7> s28_texts{{
     {{"LECTURA DES DEL DISC",
       "LECTURA DESDE DISCO",
       "READ FROM DISK",
       "LECTURE DEPUIS LE DISQUE"}},
     {{"Nom del fitxer (.S28): ",
-      "Nombre del fichero (.S28): ",
+      "Nombre fichero (.S28): ",
       "File name (.S28): ",
       "Nom du fichier (.S28): "}},
     {{"Carregant el fitxer ",

@@ -1,11 +1,15 @@
-// Every catalog of voskar's start-up and S28 dialogs: four texts per row, and
-// a "%s" kept by every translation of a row whose English text has one.
+// Every catalog of voskar's start-up and S28 dialogs: four texts per row, a
+// "%s" kept by every translation of a row whose English text has one, and
+// every character one that the PC's screen can show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/status.h"
+#include "platform/cp437.h"
 #include "simulator/ui/s28_dialogs.h"
 #include "simulator/ui/startup.h"
 
@@ -16,13 +20,14 @@ struct named_catalog {
     std::span<const common::catalog_row> rows;
 };
 
+const named_catalog catalogs[] = {
+    {"status", common::status_catalog()},
+    {"usage", ui::usage_catalog()},
+    {"start-up", ui::startup_catalog()},
+    {"S28 dialogs", ui::s28_dialog_catalog()},
+};
+
 TEST(Catalogs, FourTextsPerRowAndTheSameFields) {
-    const named_catalog catalogs[] = {
-        {"status", common::status_catalog()},
-        {"usage", ui::usage_catalog()},
-        {"start-up", ui::startup_catalog()},
-        {"S28 dialogs", ui::s28_dialog_catalog()},
-    };
     for (const auto& catalog : catalogs) {
         ASSERT_FALSE(catalog.rows.empty()) << catalog.name;
         for (std::size_t row = 0; row < catalog.rows.size(); ++row) {
@@ -32,6 +37,20 @@ TEST(Catalogs, FourTextsPerRowAndTheSameFields) {
                 EXPECT_FALSE(texts[lang].empty()) << catalog.name << " row " << row << " language " << lang;
                 EXPECT_EQ(texts[lang].find("%s") != std::string_view::npos, field)
                     << catalog.name << " row " << row << " language " << lang;
+            }
+        }
+    }
+}
+
+// The screen holds CP437 characters: a letter it lacks (capitals such as
+// Ú or Ò) would show as '?'.
+TEST(Catalogs, EveryCharacterHasACodePage437Form) {
+    for (const auto& catalog : catalogs) {
+        for (std::size_t row = 0; row < catalog.rows.size(); ++row) {
+            for (const std::string_view text : catalog.rows[row].text) {
+                const std::string shown = platform::utf8_to_cp437(text);
+                EXPECT_EQ(std::count(shown.begin(), shown.end(), '?'), std::count(text.begin(), text.end(), '?'))
+                    << catalog.name << " row " << row << ": " << text;
             }
         }
     }

@@ -135,4 +135,36 @@ TEST_F(SystemSave, EmptyFieldBeepsAndEscapeLeaves) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.s28")));
 }
 
+// The file name field is 50 characters long after its prompt at column 5: in
+// every language it must end inside the 80 columns, or the name wraps onto the
+// next row and, on the dialog area's last row, scrolls the whole dialog.
+TEST(S28Dialogs, AFullLengthNameStaysOnItsRowInEveryLanguage) {
+    const std::string name(50, 'A');
+    for (int l = 0; l < common::language_count; ++l) {
+        const auto lang = static_cast<common::language>(l);
+        const std::string prompt{common::message(ui::s28_dialog_catalog(), 1, lang)};
+        scratch_directory dir;
+        {
+            noting_console console;
+            ui::voskar_state state{console};
+            state.context.language = lang;
+            console.type_text(name);
+            console.push_key(platform::key::esc);
+            ui::system_load_dialog(state);
+            EXPECT_NE(console.waits.back().find(prompt + name), std::string::npos) << console.waits.back();
+        }
+        {
+            noting_console console;
+            ui::voskar_state state{console};
+            state.context.language = lang;
+            console.type_text("025000\r025001\r" + name);
+            console.push_key(platform::key::esc);
+            ui::system_save_dialog(state);
+            EXPECT_NE(console.last_row_waits.back().find(prompt + name), std::string::npos)
+                << console.last_row_waits.back();
+            EXPECT_NE(console.waits.back().find("025001"), std::string::npos) << console.waits.back();
+        }
+    }
+}
+
 }  // namespace

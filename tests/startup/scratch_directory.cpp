@@ -35,6 +35,7 @@ void noting_console::type_text(std::string_view text) {
 
 platform::key_code noting_console::get_key() {
     waits.push_back(platform::row_text(display(), 24));
+    last_row_waits.push_back(platform::row_text(display(), 25));
     if (script_.empty()) return platform::key::esc;
     const platform::key_code k = script_.front();
     script_.pop_front();

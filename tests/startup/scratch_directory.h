@@ -4,8 +4,8 @@
 //   scratch_directory   a fresh temporary directory, made current, removed after
 //     write             a file in it
 //     path              a name in it
-//   noting_console      keys from a script (ESC when it runs out); row 24 noted
-//                       whenever a key is waited for; tones and delays recorded
+//   noting_console      keys from a script (ESC when it runs out); rows 24 and 25
+//                       noted whenever a key is waited for; tones and delays recorded
 #pragma once
 
 #include <deque>
@@ -45,6 +45,8 @@ public:
 
     // Row 24 as it stood each time a key was waited for (the status box's first row).
     std::vector<std::string> waits;
+    // Row 25 as it stood each time a key was waited for (the dialog area's last row).
+    std::vector<std::string> last_row_waits;
     std::vector<platform::tone_record> tones;
     std::vector<int> delays;
 
