@@ -24,12 +24,13 @@ int main(int argc, char** argv) {
     }
 
     const std::optional<std::string> idioma = common::idioma_from_environment();
+    const common::language lang = common::voskar_language(line.language_option, idioma);
     platform::terminal_console console;
     if (!console.open()) {
-        const common::language lang = common::voskar_language(line.language_option, idioma);
         std::fprintf(stderr, "%s\n", std::string(ui::startup_text(ui::startup_row::needs_terminal, lang)).c_str());
         return 1;
     }
+    console.set_language(lang);  // its own "too small" notice speaks the run's language
     ui::voskar_state state(console);
     ui::start_up(state, line, idioma);
     // The main screen and its menu loop come here.

@@ -65,4 +65,17 @@ TEST_F(voskar_terminal, StartsReportsAndGivesTheTerminalBack) {
     EXPECT_TRUE(wait_for("mode: icanon")) << screen();
 }
 
+// A terminal smaller than 80 x 25 is asked to grow, in the run's language.
+TEST_F(voskar_terminal, TooSmallTerminalIsToldInTheRunsLanguage) {
+    const std::string voskar = std::string(M68K_BIN_DIR) + "/voskar";
+    const std::string inner = "M68K_QUIET=1 IDIOMA=3 " + voskar + " -m NOPE; echo EXIT=\\$?; sleep 30";
+    tmux("new-session -d -s t -x 60 -y 20 -c " + fs::temp_directory_path().string() + " \"" + inner + "\"");
+
+    EXPECT_TRUE(wait_for("Le terminal fait 60 x 20")) << screen();
+    tmux("resize-window -t t -x 90 -y 28");
+    ASSERT_TRUE(wait_for("Erreur à l'ouverture du fichier NOPE.MEM !")) << screen();
+    tmux("send-keys -t t Enter");
+    EXPECT_TRUE(wait_for("EXIT=0")) << screen();
+}
+
 }  // namespace
