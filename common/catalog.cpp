@@ -27,4 +27,10 @@ std::string right_aligned(std::string_view text, std::size_t min, std::size_t ma
     return out;
 }
 
+std::size_t character_count(std::string_view text) {
+    std::size_t characters = 0;
+    for (char c : text) characters += continues_character(c) ? 0 : 1;
+    return characters;
+}
+
 }  // namespace common

@@ -5,6 +5,7 @@
 //   message()         the text of a row in a language
 //   fill_in()         a text with its "%s" replaced (texts are never printf formats)
 //   right_aligned()   printf's "%min.maxs" counted in characters of UTF-8 text
+//   character_count() the characters of UTF-8 text, as the screen shows them
 //
 // Each module keeps its own catalog as a constexpr array of rows, in the
 // order its status or message numbers give, with the row number in a
@@ -45,5 +46,8 @@ std::string fill_in(std::string_view text, std::string_view value);
 // printf's "%min.maxs" for UTF-8 text, counted in characters as the screen
 // shows them: at most max characters, blanks in front up to min.
 std::string right_aligned(std::string_view text, std::size_t min, std::size_t max);
+
+// The number of characters of UTF-8 text (not of bytes).
+std::size_t character_count(std::string_view text);
 
 }  // namespace common

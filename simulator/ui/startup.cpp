@@ -147,8 +147,16 @@ void show_literal(voskar_state& state, std::string_view text) {
     show_status(state.context, common::status::literal_text, text);
 }
 
+// The status box shows a message from column 5 to the end of its first row.
+constexpr std::size_t status_row_width = 76;
+
+// A message naming a file or a block; a name too long for the row is cut, so
+// that the message never runs on under "Press any key..." or scrolls the box.
 void show_name_message(voskar_state& state, startup_row row, std::string_view name) {
-    show_literal(state, common::fill_in(startup_text(row, state.context.language), name));
+    const std::string_view text = startup_text(row, state.context.language);
+    const std::size_t fixed = common::character_count(text) - 2;  // all but the "%s"
+    const std::size_t room = fixed < status_row_width ? status_row_width - fixed : 0;
+    show_literal(state, common::fill_in(text, common::right_aligned(name, 0, room)));
 }
 
 // The map file reader's reports, each shown in the status box; port records

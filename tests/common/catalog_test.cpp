@@ -30,4 +30,11 @@ TEST(RightAligned, CountsCharactersNotBytes) {
     for (const auto& r : rows) EXPECT_EQ(common::right_aligned(r.text, r.min, r.max), r.expected) << r.text;
 }
 
+TEST(CharacterCount, CountsCharactersNotBytes) {
+    EXPECT_EQ(common::character_count(""), 0u);
+    EXPECT_EQ(common::character_count("Error"), 5u);
+    EXPECT_EQ(common::character_count("ERREUR à l'ouverture"), 20u);
+    EXPECT_EQ(common::character_count("memòria intermèdia"), 18u);
+}
+
 }  // namespace

@@ -241,6 +241,26 @@ TEST(StartUp, MapRecordsThatGiveNoBlockAreReported) {
     EXPECT_EQ(s.block_names(), std::vector<std::string>{"RAM"});
 }
 
+// The status box shows a message on one row from column 5: a long name from a
+// file or the command line is cut to fit, so the message keeps its start and end
+// instead of wrapping under "Press any key..." or scrolling out of the box.
+TEST(StartUp, LongNamesAreCutToTheStatusRow) {
+    scratch_directory dir;
+    dir.write("LONG.MEM", "000000 0003FF   ROM VECT\r\n" + std::string(150, 'x') + "\r\n" +
+                              "001000 000FFF   RAM " + std::string(100, 'B') + "\r\n");
+    started s;
+    const std::string long_name(79, 'N');
+    s.run({"-m", "LONG", long_name}, "2");
+    const auto messages = status_messages(s.console);
+    ASSERT_EQ(messages.size(), 3u);
+    for (const auto& message : messages) EXPECT_LE(message.size(), 76u) << message;
+    EXPECT_EQ(messages[0].rfind("Can't create 'xxxx", 0), 0u) << messages[0];
+    EXPECT_TRUE(messages[0].ends_with("xxx' block")) << messages[0];
+    EXPECT_TRUE(messages[1].ends_with("BBB' block")) << messages[1];
+    EXPECT_EQ(messages[2].rfind("Error on loading file NNNN", 0), 0u) << messages[2];
+    EXPECT_TRUE(messages[2].ends_with("NNN.")) << messages[2];
+}
+
 TEST(StartUp, MapFileWithoutBlocksGivesTheDefaultMap) {
     scratch_directory dir;
     dir.write("EMPTY.MEM", "");
