@@ -176,5 +176,66 @@ TEST_F(alu_test, ShiftsAndRotatesEveryByteAndCount) {
                           std::string(names[kind]) + " by " + std::to_string(n));
 }
 
+// MULU, MULS, DIVU, DIVS on pseudo-random operands against 64-bit arithmetic.
+TEST_F(alu_test, MultiplyAndDivideAgainstWideArithmetic) {
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(seed >> 32);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        // Small divisors and dividends now and then, where overflow and zero results live.
+        const std::uint32_t d = (i % 4 == 0) ? next() % 0x30000 : next();
+        const std::uint32_t s = (i % 3 == 0) ? next() % 8 : next() & 0xFFFF;
+        struct product_case {
+            std::uint16_t word;
+            bool is_signed;
+        };
+        for (const product_case& p : {product_case{0xC0C1, false}, product_case{0xC1C1, true}}) {
+            poke_words(code_address, {p.word});
+            m.registers.working_pc = code_address;
+            reg(D0) = d;
+            reg(D1) = s;
+            reg(SR) = 0x2700 | sr_x | sr_v | sr_c;
+            ASSERT_EQ(step(m, host), st::ok);
+            const std::uint32_t want = p.is_signed ? static_cast<std::uint32_t>(static_cast<std::int16_t>(d) *
+                                                                                  static_cast<std::int16_t>(s))
+                                                   : (d & 0xFFFF) * (s & 0xFFFF);
+            ASSERT_EQ(reg(D0), want) << std::hex << d << " * " << s;
+            ASSERT_EQ(reg(SR), 0x2700 | sr_x | ((want & 0x80000000) != 0 ? sr_n : 0) | (want == 0 ? sr_z : 0));
+        }
+        struct quotient_case {
+            std::uint16_t word;
+            bool is_signed;
+        };
+        for (const quotient_case& q : {quotient_case{0x80C1, false}, quotient_case{0x81C1, true}}) {
+            poke_words(code_address, {q.word});
+            m.registers.working_pc = code_address;
+            reg(D0) = d;
+            reg(D1) = s;
+            reg(SR) = 0x2700 | sr_c | sr_n;
+            const common::status_code outcome = step(m, host);
+            if ((s & 0xFFFF) == 0) {
+                ASSERT_EQ(outcome, st::zero_divide);
+                ASSERT_EQ(reg(D0), d);
+                continue;
+            }
+            ASSERT_EQ(outcome, st::ok);
+            const std::int64_t dividend = q.is_signed ? static_cast<std::int64_t>(static_cast<std::int32_t>(d)) : d;
+            const std::int64_t divisor = q.is_signed ? static_cast<std::int64_t>(static_cast<std::int16_t>(s)) : (s & 0xFFFF);
+            const std::int64_t quotient = dividend / divisor, remainder = dividend % divisor;
+            const bool overflow = q.is_signed ? quotient < -32768 || quotient > 32767 : quotient > 0xFFFF;
+            if (overflow) {
+                ASSERT_EQ(reg(D0), d) << std::hex << d << " / " << s;
+                ASSERT_EQ(reg(SR), 0x2700u | sr_n | sr_v);
+                continue;
+            }
+            const std::uint32_t qw = static_cast<std::uint32_t>(quotient) & 0xFFFF;
+            ASSERT_EQ(reg(D0), (static_cast<std::uint32_t>(remainder) & 0xFFFF) << 16 | qw) << std::hex << d << " / " << s;
+            ASSERT_EQ(reg(SR), 0x2700 | ((qw & 0x8000) != 0 ? sr_n : 0) | (qw == 0 ? sr_z : 0));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace machine::testing
