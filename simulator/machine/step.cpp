@@ -134,9 +134,17 @@ std::array<decoded_word, 65536> build_decoded_words() {
     return t;
 }
 
-// Built once when the program starts: a constant from then on, and no guard
+// Built once when the program starts: constants from then on, and no guard
 // to test on every fetch.
 const std::array<decoded_word, 65536> decoded_words = build_decoded_words();
+
+// The rows and the routine of each row, so that a fetch needs no call to find them.
+const pattern_row* const rows = pattern_table().data();
+const std::array<routine, pattern_row_count> row_routines = [] {
+    std::array<routine, pattern_row_count> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = routines[static_cast<std::size_t>(rows[i].routine)];
+    return t;
+}();
 
 // The interrupt mask as requests are compared with it: 7 counts as 6.
 inline unsigned interrupt_level(const register_file& r) {
@@ -200,7 +208,7 @@ status_code execute_next(machine_state& m, host& h) {
         if (tracing) write_trace_line(h, address, word, {});
         return st::illegal_instruction;
     }
-    const pattern_row& row = pattern_table()[entry.row];
+    const pattern_row& row = rows[entry.row];
     if (row.model == model::illegal) {
         if (tracing) write_trace_line(h, address, word, {});
         switch (family(word)) {
@@ -216,7 +224,7 @@ status_code execute_next(machine_state& m, host& h) {
     }
     r.instruction_register = word;
     m.flags.program_space = 0;
-    return routines[static_cast<std::size_t>(row.routine)](m, h, word, row);
+    return row_routines[entry.row](m, h, word, row);
 }
 
 }  // namespace
