@@ -23,7 +23,7 @@
 namespace machine {
 
 // One line of disassembly. The longest line the models build is a MOVEM with
-// eight separate registers and an absolute long address (41 characters).
+// eight separate registers and a PC-relative index operand (46 characters).
 struct disassembly_text {
     static constexpr std::size_t capacity = 48;
     std::array<char, capacity + 1> chars{};  // NUL-terminated
@@ -65,7 +65,8 @@ status_code disassemble(register_file& registers, memory_map& memory, std::strin
 status_code disassemble(register_file& registers, memory_map& memory, std::uint16_t word,
                         disassembly_text& text);
 // Reads the extension words and gives the result disassemble would give, without
-// building the text: what the step needs when no trace line is written.
+// building the text. The step itself goes by its table of extension-word counts,
+// which the tests hold against this.
 status_code check_instruction(register_file& registers, memory_map& memory, std::uint16_t word);
 
 // The condition name of a 4-bit condition field (bits 11-8).

@@ -99,6 +99,8 @@ TEST_F(disassembler_fixture, builds_the_text_of_every_model) {
         {0x1000, {0x4CDF, 0x0303}, "MOVEM.L (A7)+,D0-D1/A0-A1"},
         {0x1000, {0x4C98, 0x00FF}, "MOVEM.W (A0)+,D0-D7"},
         {0x1000, {0x48B9, 0x5555, 0x0012, 0x3456}, "MOVEM.W D0/D2/D4/D6/A0/A2/A4/A6,$123456"},
+        // the longest text there is: it must fit whole
+        {0x1000, {0x4CBB, 0x5555, 0x8880}, "MOVEM.W $FF84(PC,A0.L),D0/D2/D4/D6/A0/A2/A4/A6"},
         // model VII
         {0x1000, {0x4843}, "SWAP.W D3"},
         {0x1000, {0x48C0}, "EXT.L D0"},
