@@ -2,7 +2,9 @@
 // value of bits 15-12 of the operation word.
 //
 //   ea_mode / ea_modes     effective-address mode numbers 1..12 and sets of them
-//   ea_mode_number()       the mode number of a 6-bit mode/register field (0 when invalid)
+//   modes()                a set from a list of modes
+//   ea_mode_number()       the mode number of a mode and a register field (0 when invalid)
+//   excluded::...          the excluded-mode lists of the rows, each named once
 //   model                  the operand syntax classes 0, I..XVII and 99 (illegal)
 //   operation              the execution routine a row names (shared with the disassembler)
 //   size_code              the row's operand size code

@@ -370,6 +370,44 @@ TEST_F(exception_test, TraceFileLines) {
     EXPECT_NE(host.trace_text.find("TRAP: 1010 Line emulator\n"), std::string::npos);
 }
 
+// What exception processing writes into the trace file, event by event.
+TEST_F(exception_test, TraceFileTextsOfEvents) {
+    struct trace_case {
+        const char* name;
+        std::vector<std::uint16_t> code;
+        unsigned request;
+        std::uint32_t a0;
+        std::uint32_t sr;
+        std::string text;
+    };
+    const trace_case cases[] = {
+        {"bus error", {0x3010}, 0, 0x5000, 0x2700, "001000 MOVE.W (A0),D0\nBUS ERROR\n"},
+        {"address error", {0x3010}, 0, 0x2001, 0x2700, "001000 MOVE.W (A0),D0\nADRESS ERROR\n"},
+        {"interrupt", {0x4E71}, 3, 0, 0x2000, "*** Has been the INT 3\n"},
+        {"reset", {0x4E71}, reset_request, 0, 0x2700, "*** External RESET\n"},
+        {"trap", {0x4E4A}, 0, 0, 0x2700, "001000 TRAP #10\nTRAP: Due to TRAP #A\n"},
+        {"zero divide", {0x80FC, 0x0000}, 0, 0, 0x2700, "TRAP: Divide by zero\n"},
+        {"privilege", {0x4E73}, 0, 0, 0x0000, "001000 RTE\nTRAP: Privilege violation\n"},
+        {"extension word outside memory", {}, 0, 0, 0x2700, "002FFE 4EF9: ILLEGAL INSTRUCTION\n"},
+    };
+    for (const trace_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_state();
+        processing(true);
+        host.trace_open = true;
+        poke_words(code_address, c.code);
+        reg(A0) = c.a0;
+        if (c.code.empty()) {  // a JMP abs.L whose extension words lie past the block
+            poke_words(0x2FFE, {0x4EF9});
+            reg(PC) = m.registers.working_pc = 0x2FFE;
+        }
+        reg(SR) = c.sr;
+        if (c.request != 0) m.requests.request_level(c.request);
+        EXPECT_EQ(run_instruction(m, host), st::ok);
+        EXPECT_NE(host.trace_text.find(c.text), std::string::npos) << host.trace_text;
+    }
+}
+
 TEST_F(machine_test, LoadResetVectors) {
     poke_long(0, 0x00007F00);
     poke_long(4, 0x00001234);
