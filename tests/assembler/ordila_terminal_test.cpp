@@ -25,21 +25,26 @@ class OrdilaTerminal : public testing::Test {
         dir_ = pattern;
         fs::copy_file(fs::path(M68K_SOURCE_DIR) / "examples/HELP.HLP", dir_ / "HELP.HLP");
         fs::copy_file(fs::path(M68K_SOURCE_DIR) / "tests/assembler/golden/ERRORS.ASM", dir_ / "ERRORS.ASM");
-        server_ = "ordila_terminal_test_" + std::to_string(::getpid());
     }
     void TearDown() override {
-        if (started_) tmux("kill-server");
+        stop();
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     // Runs ordila with the arguments in the pane; then its exit code and the terminal's
     // line mode are shown.
+    // Each run has a server of its own: a new one cannot meet a server still going down.
     void start(const std::string& args, const char* idioma = "2") {
+        stop();
+        server_ = "ordila_terminal_test_" + std::to_string(::getpid()) + "_" + std::to_string(++runs_);
         const std::string inner = "cd " + dir_.string() + " && IDIOMA=" + idioma + " " +
                                   (fs::path(M68K_BIN_DIR) / "ordila").string() + " " + args +
                                   "; echo EXIT=\\$?; stty -a | grep -o ' icanon'; sleep 30";
         tmux("new-session -d -s t -x 100 -y 30 \"" + inner + "\"");
-        started_ = true;
+    }
+    void stop() {
+        if (!server_.empty()) tmux("kill-server");
+        server_.clear();
     }
     // A tmux command on the test's own server; what it printed.
     std::string tmux(const std::string& arguments) {
@@ -61,7 +66,7 @@ class OrdilaTerminal : public testing::Test {
 
     fs::path dir_;
     std::string server_;
-    bool started_ = false;
+    int runs_ = 0;
 };
 
 TEST_F(OrdilaTerminal, HelpPageTakesCtrlCAsItsKeyAndGivesTheTerminalBack) {
@@ -75,7 +80,6 @@ TEST_F(OrdilaTerminal, HelpPageTakesCtrlCAsItsKeyAndGivesTheTerminalBack) {
 TEST_F(OrdilaTerminal, MessagesThatEndTheRunAreRedAndErrorReportsLightRed) {
     start("A B");
     EXPECT_TRUE(wait_for("\x1b[31mIncorrect parameters")) << screen();
-    tmux("kill-server");
     start("ERRORS,,", "1");
     EXPECT_TRUE(wait_for("EXIT=1")) << screen();
     EXPECT_NE(screen().find("\x1b[91m   ***** Etiqueta incorrecta *****"), std::string::npos) << screen();
