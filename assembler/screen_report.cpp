@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/cp437.h"
+
 namespace assembler {
 namespace {
 
@@ -115,7 +117,17 @@ void screen_report::plain_text(std::string_view s) {
         put("\n");
         pending_return_ = false;
     }
-    put(s);
+    // A control character of a source line would act on the terminal (an ESC starts a
+    // sequence, a BEL rings): it is shown as the PC showed it, as its CP437 picture.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if ((c >= 0x20 && c != 0x7F) || c == '\t') continue;
+        put(s.substr(start, i - start));
+        put(platform::cp437_to_utf8(s.substr(i, 1)));
+        start = i + 1;
+    }
+    put(s.substr(start));
     at_line_start_ = false;
 }
 

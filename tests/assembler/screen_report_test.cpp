@@ -28,5 +28,17 @@ TEST(ScreenReport, ATerminalGetsColoursReturnsAndBells) {
     EXPECT_EQ(quiet.text().find('\a'), std::string::npos);
 }
 
+// A source line is outside input: its control characters must not reach the terminal
+// as controls, on the screen nor in a pipe.
+TEST(ScreenReport, ControlCharactersOfASourceLineComeAsPictures) {
+    for (bool terminal : {false, true}) {
+        screen_report screen(nullptr, terminal, false);
+        screen.write("\tNOP ; \x1b[2J\x1b]0;title\x07 \x7f\x01", ink::text);
+        std::string shown = screen.text();
+        if (terminal) shown = shown.substr(shown.find('m') + 1);  // after the colour
+        EXPECT_EQ(shown, "\tNOP ; ←[2J←]0;title• ⌂☺") << "terminal: " << terminal;
+    }
+}
+
 }  // namespace
 }  // namespace assembler
