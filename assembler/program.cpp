@@ -81,14 +81,6 @@ void refuse(std::string_view message, ordila_io& io) {
     io.screen.failure_beeps();
 }
 
-// The listing's name as the print command must get it: the name on disk ('\' is a
-// directory separator here too), and never one it could take for an option.
-std::string print_argument(std::string_view listing_name) {
-    std::string name = platform::native_name(listing_name);
-    if (!name.empty() && name.front() == '-') name.insert(0, "./");
-    return name;
-}
-
 void name_on_screen(std::string_view what, std::string_view name, screen_report& screen) {
     std::string line = "        ";
     line += what;
@@ -170,7 +162,7 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
 
     if (o.printer && listing_written) {
         screen.flush();
-        int status = platform::print_file(print_argument(request.listing));
+        int status = platform::print_file(request.listing);
         // The listing stays when it could not be printed, so that nothing is lost; the
         // object file is good all the same.
         if (status != 0) {
