@@ -101,7 +101,7 @@ constexpr std::array<catalog_row, 10> startup_rows{{
       "Computer architecture laboratory",
       "Laboratoire d'architecture des ordinateurs"}},
     {{"Bloc '%s' massa llarg !",
-      "¡ Bloque '%s' demasiado largo !",
+      "Bloque '%s' demasiado largo !",
       "'%s' block too long !",
       "Bloc '%s' trop long !"}},
     {{"No es pot crear el bloc '%s'",

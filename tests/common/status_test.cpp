@@ -68,6 +68,14 @@ TEST(StatusCatalog, KnownRows) {
         EXPECT_EQ(message(status_catalog(), row.code, row.lang), row.text) << "code " << row.code;
 }
 
+// The status box shows a text on one row from column 5: 76 characters at most.
+TEST(StatusCatalog, EveryTextFitsTheStatusBoxRow) {
+    const auto catalog = status_catalog();
+    for (std::size_t row = 0; row < catalog.size(); ++row)
+        for (const std::string_view text : catalog[row].text)
+            EXPECT_LE(common::character_count(text), 76u) << "row " << row << ": " << text;
+}
+
 TEST(StatusCatalog, LiteralCodeHasNoRow) {
     EXPECT_TRUE(message(status_catalog(), common::status::literal_text, language::english).empty());
 }
