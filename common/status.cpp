@@ -11,7 +11,7 @@ namespace {
 constexpr std::array<catalog_row, status_rows> status_texts{{
     // 0
     {{"CAP ERROR !",
-      "NINGÚN ERROR !",
+      "NINGUN ERROR !",
       "ZERO ERROR !",
       "AUCUNE ERREUR !"}},
     {{"BUS_ERR: Intent de llegir un operand en una adreça no assignada",

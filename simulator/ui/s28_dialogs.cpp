@@ -41,7 +41,7 @@ constexpr std::array<catalog_row, 7> s28_texts{{
       "Cargando el fichero ",
       "Loading the file ",
       "Chargement du fichier "}},
-    {{"DESAR LA MEMÒRIA AL DISC",
+    {{"DESAR LA MEMORIA AL DISC",
       "GUARDAR LA MEMORIA EN DISCO",
       "MEMORY SAVE TO DISK",
       "SAUVEGARDE DE LA MÉMOIRE SUR DISQUE"}},

@@ -88,7 +88,7 @@ constexpr std::array<catalog_row, 10> startup_rows{{
       "ERREUR à la création du bloc mémoire '%s' !!!"}},
     {{"STACK (SSP)", "STACK (SSP)", "STACK (SSP)", "STACK (SSP)"}},
     // 4: banner rows 5, 8 and 9
-    {{"Ús docent lliure",
+    {{"Lliure per ensenyar",
       "Uso docente libre",
       "Free for teaching",
       "Usage libre en TP"}},

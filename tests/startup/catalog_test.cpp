@@ -3,7 +3,6 @@
 // every character one that the PC's screen can show.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,15 +41,23 @@ TEST(Catalogs, FourTextsPerRowAndTheSameFields) {
     }
 }
 
-// The screen holds CP437 characters: a letter it lacks (capitals such as
-// Ú or Ò) would show as '?'.
+// The screen holds CP437 characters. A letter it lacks would show as '?', or
+// without its accent (Ú as U: "Ús" would read "Us"); capitals that CP437 lacks
+// are written plain, as in "SIMULADOR D'EXECUCIO".
 TEST(Catalogs, EveryCharacterHasACodePage437Form) {
     for (const auto& catalog : catalogs) {
         for (std::size_t row = 0; row < catalog.rows.size(); ++row) {
-            for (const std::string_view text : catalog.rows[row].text) {
-                const std::string shown = platform::utf8_to_cp437(text);
-                EXPECT_EQ(std::count(shown.begin(), shown.end(), '?'), std::count(text.begin(), text.end(), '?'))
-                    << catalog.name << " row " << row << ": " << text;
+            for (std::string_view text : catalog.rows[row].text) {
+                const std::string whole(text);
+                while (!text.empty()) {
+                    std::size_t length = 1;
+                    const auto ch = platform::decode_utf8(text, length);
+                    ASSERT_TRUE(ch.has_value()) << catalog.name << " row " << row << ": " << whole;
+                    const auto byte = platform::unicode_to_cp437(*ch);
+                    EXPECT_TRUE(*ch < 0x80 || (byte && platform::cp437_to_unicode(*byte) == *ch))
+                        << catalog.name << " row " << row << ": " << whole;
+                    text.remove_prefix(length);
+                }
             }
         }
     }
