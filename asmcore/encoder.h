@@ -62,7 +62,8 @@ error_number encode_immediate_ea(std::uint16_t operation, const operand& source,
 
 // Checks the operands against the row and appends the instruction. size is the checked size
 // (check_size); first and second are the operands in source order (mode none if absent).
-// Branch and DBcc targets come as operands too: see assemble_instruction.
+// Branch and DBcc targets come as operands too (an address or d(PC)); MOVEM reads its
+// register list from the line, so only assemble_instruction encodes it (8 here).
 error_number encode_instruction(const mnemonic_row& row, size_code size, const operand& first,
                                 const operand& second, const assembly_context& context,
                                 machine_code& code);
