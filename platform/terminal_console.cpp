@@ -48,6 +48,13 @@ bool quiet_setting() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// The colour pair of a PC foreground (0-15) and background (0-7). With eight
+// colours the bright half shares the pairs of the dark one (and is shown
+// bold); pair 0 is the terminal's own, so black on black falls back to it.
+int colour_pair(int foreground, int background, bool eight_colours) {
+    return eight_colours ? background * 8 + (foreground & 7) : 1 + background * 16 + foreground;
+}
+
 // True when the terminal can move its cursor to any cell.
 bool can_place_cursor() {
     const char* move_cursor = tigetstr("cup");
@@ -98,7 +105,7 @@ bool terminal_console::open() {
         for (int background = 0; background < 8; ++background) {
             for (int foreground = 0; foreground < (eight_colours_ ? 8 : 16); ++foreground) {
                 const short fg = static_cast<short>(curses_colour[foreground & 7] + (foreground >= 8 ? 8 : 0));
-                const int pair = eight_colours_ ? background * 8 + foreground : 1 + background * 16 + foreground;
+                const int pair = colour_pair(foreground, background, eight_colours_);
                 if (pair > 0 && pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), fg, curses_colour[background]);
             }
         }
@@ -157,7 +164,7 @@ void terminal_console::draw_cells() {
         attr_t attributes = A_NORMAL;
         int pair = 0;
         if (has_colors()) {
-            pair = eight_colours_ ? background * 8 + (foreground & 7) : 1 + background * 16 + foreground;
+            pair = colour_pair(foreground, background, eight_colours_);
             if (eight_colours_ && foreground >= 8) attributes |= A_BOLD;
         } else if (foreground >= 8) {
             attributes |= A_BOLD;
