@@ -47,7 +47,8 @@ std::vector<std::string> print_command();
 int print_file(std::string_view file_name);
 
 // Makes Ctrl-C and Ctrl-\ do nothing (the programs ignore the break keys
-// outside their terminals).
+// outside their terminals). Call it before a terminal_console opens: closing
+// the console puts back the handlers that were there when it opened.
 void ignore_break_keys();
 
 // True when standard output is a terminal.
