@@ -2,7 +2,7 @@
 // keys itself: voskar, kv217 and simrun each give it a host. Every call has
 // a quiet default, so null_host (for tests) overrides nothing.
 //
-//   machine_text             the machine's own messages (machine_messages.h has the texts)
+//   machine_text             the machine's texts (machine_messages.h has them in four languages)
 //   answer                   a yes/no answer, or any other key
 //   reset_question           the two questions of reset processing
 //   vector_choice            the answer of the interrupt-simulation dialog
@@ -29,15 +29,27 @@ namespace machine {
 
 struct machine_state;
 
-// Messages the machine shows; rows of the machine's catalog.
+// The machine's texts, rows of its catalog (machine_messages.h): the messages it
+// shows through show_text, then the titles and questions of the dialogs the hosts
+// draw for it.
 enum class machine_text : std::uint8_t {
-    reset_line_activated,     // "RESET line activated !"
-    reset,                    // "RESET !"
-    trace_activated,          // "Exception: TRACE activated !"
-    pushed_interrupt,         // "Has been pushed the INT %d"
-    pushed_reset,             // "Has been pushed an external RESET"
-    interrupt_disabled,       // "INT %d interruption disabled !"
-    cannot_read_vector_0,     // "Can't read exception vector '0'"
+    reset_line_activated,      // "RESET line activated !"
+    reset,                     // "RESET !"
+    trace_activated,           // "Exception: TRACE activated !"
+    pushed_interrupt,          // "Has been pushed the INT %d"
+    pushed_reset,              // "Has been pushed an external RESET"
+    interrupt_disabled,        // "INT %d interruption disabled !"
+    cannot_read_vector_0,      // "Can't read exception vector '0'"
+    stop_title,                // "STOP INSTRUCTION"
+    stop_waiting,              // "Waiting for an interrupt or a reset..."
+    interrupt_title,           // "INTERRUPT SIMULATION"
+    vector_prompt,             // "Vector number (ESC = spuriou, Enter = auto.): "
+    reset_title,               // "RESET"
+    end_execution,             // "End execution (Y/N)? "
+    execute_exception_routine, // "Must execute exception routine (Y/N)?"
+    pending_title,             // "PENDING INTERRUPTS"
+    press_a_key,               // "Press any key..."
+    count
 };
 
 // A yes/no answer; `other` for any other key.

@@ -7,7 +7,7 @@ namespace machine {
 namespace {
 
 // Catalan, Spanish, English, French.
-constexpr std::array<common::catalog_row, 16> rows{{
+constexpr std::array<common::catalog_row, static_cast<std::size_t>(machine_text::count)> rows{{
     // 0
     {{"Línia RESET activada !", "Línea RESET activada !", "RESET line activated !", "Ligne RESET activée !"}},
     {{"RESET !", "RESET !", "RESET !", "RESET !"}},
@@ -43,20 +43,7 @@ constexpr std::array<common::catalog_row, 16> rows{{
 
 std::span<const common::catalog_row> machine_catalog() { return rows; }
 
-machine_row machine_text_row(machine_text text) {
-    switch (text) {
-    case machine_text::reset_line_activated: return machine_row::reset_line_activated;
-    case machine_text::reset: return machine_row::reset;
-    case machine_text::trace_activated: return machine_row::trace_activated;
-    case machine_text::pushed_interrupt: return machine_row::pushed_interrupt;
-    case machine_text::pushed_reset: return machine_row::pushed_reset;
-    case machine_text::interrupt_disabled: return machine_row::interrupt_disabled;
-    case machine_text::cannot_read_vector_0: return machine_row::cannot_read_vector_0;
-    }
-    return machine_row::reset;
-}
-
-std::string machine_message(machine_row row, common::language lang, unsigned level) {
+std::string machine_message(machine_text row, common::language lang, unsigned level) {
     const std::string_view text = common::message(rows, static_cast<std::size_t>(row), lang);
     std::string out;
     const std::size_t at = text.find("%d");

@@ -10,7 +10,7 @@ namespace ui {
 namespace {
 
 namespace key = platform::key;
-using machine::machine_row;
+using machine::machine_text;
 
 // The request keys and the levels they toggle.
 struct request_key {
@@ -23,7 +23,7 @@ constexpr std::array<request_key, 10> request_keys{{
     {key::f6, 6}, {key::f7, 7}, {key::f8, 8}, {key::f9, 9}, {key::f10, 10},
 }};
 
-std::string text_of(const voskar_state& state, machine_row row, unsigned level = 0) {
+std::string text_of(const voskar_state& state, machine_text row, unsigned level = 0) {
     return machine::machine_message(row, state.context.language, level);
 }
 
@@ -34,7 +34,7 @@ platform::rect window_8_with_frame() {
 }
 
 // Frames window 8 with a title over a saved area; the inside becomes current.
-void open_exception_window(voskar_state& state, machine_row title, platform::saved_rect& under) {
+void open_exception_window(voskar_state& state, machine_text title, platform::saved_rect& under) {
     save_area(state.context, window_8_with_frame(), under);
     const platform::rect inside = window_table[exception_window].area;
     draw_frame(state.context, inside.left, inside.top, inside.right, inside.bottom, single_frame,
@@ -71,9 +71,9 @@ void show_pending_interrupts(voskar_state& state) {
     platform::saved_rect under;
     save_area(ctx, {inside.left - 1, inside.top - 1, inside.right + 1, inside.bottom + 1}, under);
     draw_frame(ctx, inside.left, inside.top, inside.right, inside.bottom, single_frame,
-               text_of(state, machine_row::pending_title));
+               text_of(state, machine_text::pending_title));
     platform::put_text_at(ctx.screen(), 2, 2, pending_interrupts_text(state.machine.requests));
-    platform::put_text_at(ctx.screen(), 2, inside.bottom - inside.top + 1, text_of(state, machine_row::press_a_key));
+    platform::put_text_at(ctx.screen(), 2, inside.bottom - inside.top + 1, text_of(state, machine_text::press_a_key));
     ctx.console.get_key();
     restore_area(ctx, under);
     restore_window(ctx, before);
@@ -83,7 +83,7 @@ void machine_host::show_status(common::status_code s) { ui::show_status(state_.c
 
 void machine_host::show_text(machine::machine_text text, unsigned level) {
     ui::show_status(state_.context, common::status::literal_text,
-                    text_of(state_, machine::machine_text_row(text), level));
+                    text_of(state_, text, level));
 }
 
 // In the dialog area under the title "RESET"; ESC is neither yes nor no.
@@ -92,9 +92,9 @@ machine::answer machine_host::ask_reset(machine::reset_question q) {
     const platform::window_state before = save_window(ctx);
     open_window(ctx, dialog_window, no_frame, {});
     platform::clear_window(ctx.screen());
-    title_line(ctx, text_of(state_, machine_row::reset_title));
-    const machine_row question = q == machine::reset_question::end_execution ? machine_row::end_execution
-                                                                              : machine_row::execute_exception_routine;
+    title_line(ctx, text_of(state_, machine_text::reset_title));
+    const machine_text question = q == machine::reset_question::end_execution ? machine_text::end_execution
+                                                                              : machine_text::execute_exception_routine;
     const int answer = ask_key(ctx, text_of(state_, question), yes_no_rows, yes_no_table);
     platform::clear_window(ctx.screen());
     restore_window(ctx, before);
@@ -108,10 +108,10 @@ machine::vector_choice machine_host::ask_interrupt_vector(unsigned level) {
     console_context& ctx = state_.context;
     const platform::window_state before = save_window(ctx);
     platform::saved_rect under;
-    open_exception_window(state_, machine_row::interrupt_title, under);
-    platform::put_text_at(ctx.screen(), 2, 2, text_of(state_, machine_row::pushed_interrupt, level));
+    open_exception_window(state_, machine_text::interrupt_title, under);
+    platform::put_text_at(ctx.screen(), 2, 2, text_of(state_, machine_text::pushed_interrupt, level));
     std::string answer;
-    read_field(ctx, 1, 4, answer, 3, field_class::digits, text_of(state_, machine_row::vector_prompt), false);
+    read_field(ctx, 1, 4, answer, 3, field_class::digits, text_of(state_, machine_text::vector_prompt), false);
     restore_area(ctx, under);
     restore_window(ctx, before);
     if (field_cancelled(answer)) return {machine::vector_choice::spurious, 0};
@@ -125,8 +125,8 @@ void machine_host::stop_window(bool open) {
     console_context& ctx = state_.context;
     if (open && !stop_window_open_) {
         const platform::window_state before = save_window(ctx);
-        open_exception_window(state_, machine_row::stop_title, under_stop_window_);
-        platform::put_text_at(ctx.screen(), 2, 3, text_of(state_, machine_row::stop_waiting));
+        open_exception_window(state_, machine_text::stop_title, under_stop_window_);
+        platform::put_text_at(ctx.screen(), 2, 3, text_of(state_, machine_text::stop_waiting));
         restore_window(ctx, before);
         stop_window_open_ = true;
     } else if (!open && stop_window_open_) {

@@ -289,7 +289,7 @@ void simrun_host::show_status(common::status_code s) {
 
 void simrun_host::show_text(machine::machine_text text, unsigned level) {
     const std::string message =
-        machine::machine_message(machine::machine_text_row(text), common::language::english, level);
+        machine::machine_message(text, common::language::english, level);
     std::fprintf(out_, "message %s\n", message.c_str());
 }
 
