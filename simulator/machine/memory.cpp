@@ -120,11 +120,14 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
     block.first_address = first;
     block.last_address = last;
     block.set_name(name);
+    const memory_block* const records = blocks_.data();
     try {
         blocks_.reserve(blocks_.size() + 1);
     } catch (const std::bad_alloc&) {
         return st::no_memory_for_block;
     }
+    // Making room may have moved the records, even when the block is then refused.
+    if (blocks_.data() != records) forget_cached_blocks();
 
     if (static_cast<std::uint32_t>(next_free_) + size > store_size) return st::store_limit;
     block.first_index = next_free_;

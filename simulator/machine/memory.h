@@ -171,7 +171,8 @@ public:
     // The whole store (the S28 loader writes straight into block storage).
     std::span<std::uint8_t, store_size> store() { return store_; }
     std::span<const std::uint8_t, store_size> store() const { return store_; }
-    // The blocks in address order; pointers into it last until the next change of blocks.
+    // The blocks in address order; pointers into it last until the next change of blocks
+    // (any create_block counts, a refused one too).
     std::span<memory_block> blocks() { return blocks_; }
     std::span<const memory_block> blocks() const { return blocks_; }
     // True when the map has at least one block (the list and its head exist).

@@ -150,6 +150,42 @@ TEST(Blocks, LookupsAndNeighbours) {
     EXPECT_EQ(m.memory.find_block_by_index(0x205)->name_view(), "HIGH");
 }
 
+TEST(Blocks, AFailedCreateLeavesTheCachedBlocksSound) {
+    // A refused block may still have made room for its record: the blocks the
+    // accesses remember must not be the ones that were moved away.
+    struct refusal_case {
+        const char* what;
+        std::uint32_t first;
+        std::uint32_t size;
+        status_code status;
+    };
+    constexpr std::array<refusal_case, 2> cases{{
+        {"store full", 0x8000, store_size, st::store_limit},
+        {"overlap",    0x1008, 0x10,       st::block_overlaps},
+    }};
+    for (const refusal_case& c : cases) {
+        for (std::uint32_t blocks = 1; blocks <= 8; ++blocks) {  // every vector capacity in turn
+            machine_memory m{};
+            for (std::uint32_t k = 0; k < blocks; ++k)
+                ASSERT_EQ(m.memory.create_block("B" + std::to_string(k), 0x1000 + 0x100 * k, 0x10), st::ok);
+            m.poke(0x1000, {0x12, 0x34});
+            std::uint32_t address = 0x1000;
+            std::uint16_t word = 0;
+            ASSERT_EQ(m.memory.read_word(address, word), st::ok);
+            address = 0x1002;
+            ASSERT_EQ(m.memory.write_word(address, 0x5678), st::ok);
+
+            EXPECT_EQ(m.memory.create_block("NEW", c.first, c.size), c.status) << c.what;
+            address = 0x1000;
+            EXPECT_EQ(m.memory.read_word(address, word), st::ok) << c.what;
+            EXPECT_EQ(word, 0x1234) << c.what;
+            address = 0x1002;
+            EXPECT_EQ(m.memory.write_word(address, 0x9ABC), st::ok) << c.what;
+            EXPECT_EQ(m.byte_at(0x1003), 0xBC) << c.what;
+        }
+    }
+}
+
 TEST(Blocks, UnlinkKeepsTheStoreBytes) {
     machine_memory m{{"ONE", 0x1000, 0x10, ram}, {"TWO", 0x2000, 0x10, ram}};
     EXPECT_EQ(m.memory.unlink_block("NONE"), st::block_to_delete_missing);
