@@ -362,7 +362,7 @@ status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
     memory_block* block = find_block(address);
     if (block == nullptr) return st::address_in_no_block;
     const std::uint32_t growth = n == 0 ? 0 : n - 1;
-    if (next_free_ + growth > store_size) return st::block_cannot_be_added;
+    if (growth > std::uint32_t{store_size} - next_free_) return st::block_cannot_be_added;
     const std::uint16_t at = block->index_of(address);
     std::memmove(store_.data() + at + growth, store_.data() + at, next_free_ - at);
     const auto up = static_cast<std::uint16_t>(growth);

@@ -618,7 +618,11 @@ TEST(GrowAndRemove, ShiftTheStore) {
     EXPECT_EQ(bytes_of(m, 0x1000, 4), (std::vector<std::uint8_t>{0xB0, 0xB1, 0xB2, 0xB3}));
     EXPECT_EQ(bytes_of(m, 0x2000, 4), (std::vector<std::uint8_t>{0xC0, 0xC1, 0xC2, 0xC3}));
     EXPECT_EQ(m.byte_at(0x3005), 0xA3);
-    EXPECT_EQ(m.memory.grow_block(0x3000, store_size), st::block_cannot_be_added);
+    // Growths past the store, also ones whose sum with next free index wraps around 32 bits.
+    for (const std::uint32_t n : {std::uint32_t{store_size}, 0xFFFFFFFFu, 0xFFFFFFFFu - 14, 0x80000000u}) {
+        EXPECT_EQ(m.memory.grow_block(0x3000, n), st::block_cannot_be_added) << n;
+        EXPECT_EQ(m.memory.next_free_index(), 14) << n;
+    }
 
     EXPECT_EQ(m.memory.remove_bytes(0x1001, 4), st::removal_overflows_block);
     EXPECT_EQ(m.memory.remove_bytes(0x0FFF, 1), st::address_in_no_block);
