@@ -33,7 +33,13 @@ protected:
         server = "m68k_voskar_test_" + std::to_string(::getpid());
     }
     void TearDown() override {
-        if (!server.empty()) tmux("kill-server");
+        if (server.empty()) return;
+        // The server leaves its socket behind; each run would add one more.
+        std::string socket = tmux("display-message -p '#{socket_path}'");
+        while (!socket.empty() && (socket.back() == '\n' || socket.back() == '\r')) socket.pop_back();
+        tmux("kill-server");
+        std::error_code ignored;
+        if (!socket.empty()) fs::remove(socket, ignored);
     }
     std::string tmux(const std::string& arguments) {
         return output_of("tmux -L " + server + " -f /dev/null " + arguments + " 2>/dev/null");
