@@ -22,6 +22,8 @@ bool is_definition(label_request r) {
 
 bool valid_label_name(std::string_view name) {
     if (name.empty() || bad_first.find(name.front()) != std::string_view::npos) return false;
+    // The object file's symbol table ends at a ";" word: such a label would cut it short.
+    if (name == ";") return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
         if (c <= 32) return false;

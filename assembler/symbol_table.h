@@ -49,7 +49,8 @@ enum class label_request : std::uint8_t {
 inline constexpr asmcore::error_number memory_exhausted = 255;
 
 // True for a name that may become a label: no blank or control character, not starting
-// with a digit or one of "+-*/&!|~^><()$%", no later "+-*/()&!|~^<>".
+// with a digit or one of "+-*/&!|~^><()$%", no later "+-*/()&!|~^<>", and not ";" alone
+// (the word that ends the object file's symbol table).
 bool valid_label_name(std::string_view name);
 
 class symbol_table final : public asmcore::label_lookup {

@@ -1,6 +1,6 @@
 // Any bytes as a source file through both passes, with the listing and the object file
 // kept in memory: no crash, no hang; a run without errors writes an object file that the
-// reader accepts.
+// reader accepts, with every label it should hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (errors == 0) {
         assembler::object_module module;
         if (assembler::read_object_file(object.text(), module) != assembler::object_status::ok) std::abort();
+        // Every label but the globals never defined comes back from the file.
+        std::size_t written = 0;
+        for (const auto& entry : run.symbols().labels())
+            if (entry.second.kind != assembler::label_kind::global_not_initialized) ++written;
+        if (module.symbols.size() != written) std::abort();
     }
     return 0;
 }

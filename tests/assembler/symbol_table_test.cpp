@@ -102,6 +102,8 @@ TEST(SymbolTable, NameCharacters) {
         {"1ABC", false},  {"$FF", false},  {"%01", false},  {"(X", false},
         {"A+B", false},   {"A-B", false},  {"A<B", false},  {"A~", false},
         {"A B", false},   {"A\tB", false}, {"", false},     {"~A", false},
+        // ";" alone would end the object file's symbol table early; inside a name it is harmless.
+        {";", false},     {"X;Y", true},
     };
     for (const name_case& c : cases) {
         EXPECT_EQ(valid_label_name(c.name), c.valid) << '"' << c.name << '"';
