@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "simulator/machine/effective_address.h"
 #include "tests/machine/machine_fixture.h"
 
 namespace machine::testing {
@@ -23,40 +24,55 @@ constexpr std::uint32_t all_flags = sr_x | sr_n | sr_z | sr_v | sr_c;
 
 class alu_test : public machine_test {
 protected:
-    // D0 = d, D1 = s, SR = 2700 | flags_before; one step of the word; D0's low byte and SR.
+    // D0 = d, D1 = s, SR = 2700 | flags_before; one step of the word; D0 and SR after.
+    // D0's bits above the size must stay as they were.
     void check(std::uint16_t word, std::uint32_t d, std::uint32_t s, std::uint32_t flags_before,
-               const expected_byte& e, const std::string& what) {
+               const expected_byte& e, const std::string& what, unsigned size = 1) {
+        const std::uint32_t mask = size_mask(size);
+        const std::uint32_t upper = 0xABCDEF00 & ~mask;
         poke_words(code_address, {word});
         m.registers.working_pc = code_address;
-        reg(D0) = 0xABCDEF00 | d;
+        reg(D0) = upper | (d & mask);
         reg(D1) = s;
         reg(SR) = 0x2700 | flags_before;
         ASSERT_EQ(step(m, host), st::ok) << what;
         const std::uint32_t want_sr = 0x2700 | (flags_before & ~e.checked) | (e.flags & e.checked);
-        ASSERT_EQ(reg(D0), 0xABCDEF00 | e.result) << what << std::hex << " d=" << d << " s=" << s;
+        ASSERT_EQ(reg(D0), upper | (e.result & mask)) << what << std::hex << " d=" << d << " s=" << s;
         ASSERT_EQ(reg(SR), want_sr) << what << std::hex << " d=" << d << " s=" << s << " before=" << flags_before;
     }
 };
 
-std::uint32_t nz(std::uint32_t r) { return ((r & 0x80) != 0 ? sr_n : 0) | (r == 0 ? sr_z : 0); }
-std::int32_t signed_byte(std::uint32_t v) { return static_cast<std::int8_t>(v & 0xFF); }
+std::int64_t signed_value(std::uint32_t v, unsigned size) {
+    const unsigned shift = 64 - 8 * size;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(v) << shift) >> shift;
+}
+std::uint32_t nz(std::uint32_t r, unsigned size) {
+    return ((r & msb(size)) != 0 ? sr_n : 0) | ((r & size_mask(size)) == 0 ? sr_z : 0);
+}
 
-// ADD, SUB, CMP, ADDX, SUBX: unsigned carry from a 9-bit sum, overflow from the signed sum.
-expected_byte add_reference(std::uint32_t d, std::uint32_t s, std::uint32_t x, bool extended, std::uint32_t z_before) {
-    const std::uint32_t wide = d + s + x;
-    const std::int32_t sum = signed_byte(d) + signed_byte(s) + static_cast<std::int32_t>(x);
-    const std::uint32_t r = wide & 0xFF;
-    std::uint32_t f = ((r & 0x80) != 0 ? sr_n : 0) | (sum < -128 || sum > 127 ? sr_v : 0) |
-                      (wide > 0xFF ? sr_c | sr_x : 0);
+// ADD, SUB, CMP, ADDX, SUBX: the carry from the unsigned sum in 64 bits, the
+// overflow from the signed sum.
+expected_byte add_reference(std::uint32_t d, std::uint32_t s, std::uint32_t x, bool extended, std::uint32_t z_before,
+                            unsigned size = 1) {
+    const std::uint64_t mask = size_mask(size);
+    const std::uint64_t wide = (d & mask) + (s & mask) + x;
+    const std::int64_t sum = signed_value(d, size) + signed_value(s, size) + x;
+    const std::int64_t limit = std::int64_t{1} << (8 * size - 1);
+    const auto r = static_cast<std::uint32_t>(wide & mask);
+    std::uint32_t f = ((r & msb(size)) != 0 ? sr_n : 0) | (sum < -limit || sum >= limit ? sr_v : 0) |
+                      (wide > mask ? sr_c | sr_x : 0);
     if (extended) f |= r == 0 ? z_before : 0; else f |= r == 0 ? sr_z : 0;
     return {r, f, all_flags};
 }
 
-expected_byte sub_reference(std::uint32_t d, std::uint32_t s, std::uint32_t x, bool extended, std::uint32_t z_before) {
-    const std::int32_t wide = static_cast<std::int32_t>(d) - static_cast<std::int32_t>(s) - static_cast<std::int32_t>(x);
-    const std::int32_t diff = signed_byte(d) - signed_byte(s) - static_cast<std::int32_t>(x);
-    const std::uint32_t r = static_cast<std::uint32_t>(wide) & 0xFF;
-    std::uint32_t f = ((r & 0x80) != 0 ? sr_n : 0) | (diff < -128 || diff > 127 ? sr_v : 0) |
+expected_byte sub_reference(std::uint32_t d, std::uint32_t s, std::uint32_t x, bool extended, std::uint32_t z_before,
+                            unsigned size = 1) {
+    const std::uint64_t mask = size_mask(size);
+    const std::int64_t wide = static_cast<std::int64_t>(d & mask) - static_cast<std::int64_t>(s & mask) - x;
+    const std::int64_t diff = signed_value(d, size) - signed_value(s, size) - x;
+    const std::int64_t limit = std::int64_t{1} << (8 * size - 1);
+    const auto r = static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide) & mask);
+    std::uint32_t f = ((r & msb(size)) != 0 ? sr_n : 0) | (diff < -limit || diff >= limit ? sr_v : 0) |
                       (wide < 0 ? sr_c | sr_x : 0);
     if (extended) f |= r == 0 ? z_before : 0; else f |= r == 0 ? sr_z : 0;
     return {r, f, all_flags};
@@ -116,52 +132,60 @@ TEST_F(alu_test, DecimalEveryValidPair) {
     }
 }
 
-// The shifts and rotates of a byte as whole-value operations.
-expected_byte shift_reference(unsigned kind, std::uint32_t v, unsigned n, std::uint32_t x) {
+// The shifts and rotates as whole-value operations in 64 bits.
+expected_byte shift_reference(unsigned kind, std::uint32_t value, unsigned n, std::uint32_t x, unsigned size = 1) {
     const bool left = (kind & 1) != 0;
     const unsigned type = kind >> 1;  // 0 AS, 1 LS, 2 ROX, 3 RO
-    std::uint32_t r = 0, c = 0, xo = x, vflag = 0;
-    auto bit = [&](unsigned i) { return i < 8 ? (v >> i) & 1 : 0u; };
+    const unsigned width = 8 * size;
+    const std::uint64_t mask = size_mask(size);
+    const std::uint64_t v = value & mask;
+    std::uint64_t r = 0, c = 0, xo = x, vflag = 0;
+    auto bit = [&](unsigned i) { return i < width ? (v >> i) & 1 : 0u; };
     switch (type) {
     case 0:
     case 1:
         if (left) {
-            r = n < 8 ? (v << n) & 0xFF : 0;
-            c = n >= 1 && n <= 8 ? bit(8 - n) : 0;
+            r = n < width ? (v << n) & mask : 0;
+            c = n >= 1 && n <= width ? bit(width - n) : 0;
             if (type == 0 && n > 0) {
                 // V: the msb changed at some time, i.e. the top n+1 bits were not all equal.
-                const unsigned span = n >= 8 ? 8 : n + 1;
-                const std::uint32_t top = v >> (8 - span);
-                vflag = (top != 0 && top != (1u << span) - 1) || (n >= 8 && v != 0) ? 1 : 0;
+                const unsigned span = n >= width ? width : n + 1;
+                const std::uint64_t top = v >> (width - span);
+                vflag = (top != 0 && top != (std::uint64_t{1} << span) - 1) || (n >= width && v != 0) ? 1 : 0;
             }
         } else if (type == 0) {
-            r = static_cast<std::uint32_t>(signed_byte(v) >> (n < 8 ? n : 7)) & 0xFF;
-            c = n == 0 ? 0 : n <= 8 ? bit(n - 1) : (v >> 7) & 1;
+            r = static_cast<std::uint64_t>(signed_value(value, size) >> (n < width ? n : width - 1)) & mask;
+            c = n == 0 ? 0 : n <= width ? bit(n - 1) : (v >> (width - 1)) & 1;
         } else {
-            r = n < 8 ? v >> n : 0;
-            c = n >= 1 && n <= 8 ? bit(n - 1) : 0;
+            r = n < width ? v >> n : 0;
+            c = n >= 1 && n <= width ? bit(n - 1) : 0;
         }
         if (n > 0) xo = c;
         break;
     case 2: {
-        const unsigned k = n % 9;
-        const std::uint32_t nine = x << 8 | v;  // X above the byte
-        const std::uint32_t rotated = left ? ((nine << k) | (nine >> (9 - k))) & 0x1FF
-                                           : ((nine >> k) | (nine << (9 - k))) & 0x1FF;
-        r = rotated & 0xFF;
-        xo = rotated >> 8;
+        const unsigned k = n % (width + 1);
+        const std::uint64_t wide_mask = (std::uint64_t{1} << (width + 1)) - 1;
+        const std::uint64_t with_x = std::uint64_t{x} << width | v;  // X above the value
+        const std::uint64_t rotated =
+            k == 0 ? with_x
+                   : (left ? (with_x << k) | (with_x >> (width + 1 - k)) : (with_x >> k) | (with_x << (width + 1 - k))) &
+                         wide_mask;
+        r = rotated & mask;
+        xo = rotated >> width;
         c = xo;
         break;
     }
     default: {
-        const unsigned k = n % 8;
-        r = left ? ((v << k) | (v >> ((8 - k) % 8))) & 0xFF : ((v >> k) | (v << ((8 - k) % 8))) & 0xFF;
-        c = n == 0 ? 0 : left ? r & 1 : (r >> 7) & 1;
+        const unsigned k = n % width;
+        r = k == 0 ? v : (left ? (v << k) | (v >> (width - k)) : (v >> k) | (v << (width - k))) & mask;
+        c = n == 0 ? 0 : left ? r & 1 : (r >> (width - 1)) & 1;
         break;
     }
     }
-    std::uint32_t flags = nz(r) | (vflag != 0 ? sr_v : 0) | (c != 0 ? sr_c : 0) | (xo != 0 ? sr_x : 0);
-    return {r, flags, type == 3 ? sr_n | sr_z | sr_v | sr_c : all_flags};
+    const auto result = static_cast<std::uint32_t>(r);
+    const std::uint32_t flags =
+        nz(result, size) | (vflag != 0 ? sr_v : 0) | (c != 0 ? sr_c : 0) | (xo != 0 ? sr_x : 0);
+    return {result, flags, type == 3 ? sr_n | sr_z | sr_v | sr_c : all_flags};
 }
 
 TEST_F(alu_test, ShiftsAndRotatesEveryByteAndCount) {
@@ -233,6 +257,46 @@ TEST_F(alu_test, MultiplyAndDivideAgainstWideArithmetic) {
             const std::uint32_t qw = static_cast<std::uint32_t>(quotient) & 0xFFFF;
             ASSERT_EQ(reg(D0), (static_cast<std::uint32_t>(remainder) & 0xFFFF) << 16 | qw) << std::hex << d << " / " << s;
             ASSERT_EQ(reg(SR), 0x2700 | ((qw & 0x8000) != 0 ? sr_n : 0) | (qw == 0 ? sr_z : 0));
+        }
+    }
+}
+
+// Words and longs: pseudo-random operands, and the edges where carries and
+// overflows change, against the same references.
+TEST_F(alu_test, WordAndLongArithmeticAndShifts) {
+    std::uint64_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(seed >> 32);
+    };
+    const std::uint32_t edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    struct sized_words {
+        unsigned size;
+        std::uint16_t add, sub, cmp, addx, subx;
+        std::uint16_t shifts[8];  // ASR ASL LSR LSL ROXR ROXL ROR ROL, count in D1
+    };
+    const sized_words sizes[] = {
+        {2, 0xD041, 0x9041, 0xB041, 0xD141, 0x9141, {0xE260, 0xE360, 0xE268, 0xE368, 0xE270, 0xE370, 0xE278, 0xE378}},
+        {4, 0xD081, 0x9081, 0xB081, 0xD181, 0x9181, {0xE2A0, 0xE3A0, 0xE2A8, 0xE3A8, 0xE2B0, 0xE3B0, 0xE2B8, 0xE3B8}},
+    };
+    for (const sized_words& z : sizes) {
+        for (int i = 0; i < 4000; ++i) {
+            const std::uint32_t d = i < 121 ? edges[i % 11] : next();
+            const std::uint32_t s = i < 121 ? edges[i / 11] : next();
+            const std::uint32_t x = static_cast<std::uint32_t>(i & 1);
+            const std::uint32_t before = (x != 0 ? sr_x : 0) | sr_z;
+            check(z.add, d, s, 0, add_reference(d, s, 0, false, 0, z.size), "ADD", z.size);
+            check(z.sub, d, s, 0, sub_reference(d, s, 0, false, 0, z.size), "SUB", z.size);
+            expected_byte cmp = sub_reference(d, s, 0, false, 0, z.size);
+            cmp.result = d;
+            cmp.checked = sr_n | sr_z | sr_v | sr_c;
+            check(z.cmp, d, s, sr_x, cmp, "CMP", z.size);
+            check(z.addx, d, s, before, add_reference(d, s, x, true, sr_z, z.size), "ADDX", z.size);
+            check(z.subx, d, s, before, sub_reference(d, s, x, true, sr_z, z.size), "SUBX", z.size);
+            const unsigned count = next() % 70;  // the register holds more than the count modulo 64 uses
+            for (unsigned kind = 0; kind < 8; ++kind)
+                check(z.shifts[kind], d, count, x != 0 ? sr_x : 0, shift_reference(kind, d, count % 64, x, z.size),
+                      "shift " + std::to_string(kind) + " by " + std::to_string(count), z.size);
         }
     }
 }
