@@ -176,6 +176,14 @@ TEST_F(simrun_test, EndAddressLimitAndReset) {
     EXPECT_TRUE(contains(reset, "end ended\nstatus 79 ")) << reset;
 }
 
+TEST_F(simrun_test, UnreadablePcEndsTheRunAtOnce) {
+    const std::string prog = program(0x1000, {0x4E, 0xF9, 0x00, 0x05, 0x00, 0x00});  // JMP $50000
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    const std::string out = run({"-s", state, prog});
+    EXPECT_TRUE(contains(out, "message BUS_ERROR: Memory position does not exist\n")) << out;
+    EXPECT_TRUE(contains(out, "instructions 2\nend stuck\nstatus 43 ")) << out;
+}
+
 TEST_F(simrun_test, DefaultMapAndTrapMessages) {
     // At 025000 in the default map: DIVU #0,D0 ; STOP #$2700 (exception processing off).
     const std::string prog = program(0x025000, {0x80, 0xFC, 0x00, 0x00, 0x4E, 0x72, 0x27, 0x00});

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "common/file_names.h"
+#include "simulator/machine/exceptions.h"
 #include "simulator/machine/machine_messages.h"
 #include "simulator/machine/memory_map_file.h"
 #include "simulator/machine/s28_file.h"
@@ -272,6 +273,7 @@ std::string_view end_reason_text(end_reason reason) {
     case end_reason::stopped: return "stopped";
     case end_reason::halted: return "halted";
     case end_reason::ended: return "ended";
+    case end_reason::stuck: return "stuck";
     }
     return "";
 }
@@ -421,8 +423,19 @@ run_report run_machine(const run_options& o, machine::machine_state& m, simrun_h
             break;
         }
         host.make_due_requests(report.instructions);
-        const common::status_code result = machine::run_instruction(m, host);
+        const std::uint32_t address = m.registers.working_pc;
+        const common::status_code outcome = machine::step(m, host);
+        const common::status_code result = machine::complete_step(m, host, outcome);
         ++report.instructions;
+        // Without exception processing a fetch that fails leaves the PC where it was:
+        // every further step would fail the same way.
+        const bool fetch_failed = (machine::is_bus_error_status(outcome) || outcome == st::odd_address) &&
+                                  m.registers.working_pc == address && m.flags.exception_processing == 0;
+        if (result == st::ok && fetch_failed) {
+            report.status = outcome;
+            report.reason = end_reason::stuck;
+            break;
+        }
         if (result != st::ok) {
             report.status = result;
             report.reason = result == st::halted ? end_reason::halted : end_reason::ended;

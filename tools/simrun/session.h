@@ -75,7 +75,8 @@ enum class end_reason : std::uint8_t {
     end_address,  // the PC passed the end address (outside subroutines and exception routines)
     stopped,      // STOP waits and no request can come
     halted,       // double fault or unreadable reset vector (status 73)
-    ended         // the run was ended at a reset request (status 79)
+    ended,        // the run was ended at a reset request (status 79)
+    stuck         // exception processing off and the instruction at the PC cannot even be fetched
 };
 
 // The text of an end reason in the report.
