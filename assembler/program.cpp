@@ -1,6 +1,7 @@
 #include "assembler/program.h"
 
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,11 +138,20 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
     object_writer object;
     object.open(object_file.release());
 
-    std::vector<std::string_view> lines = source_lines(*source);
     assembly run(lang);
     pass_outputs out{.list = list, .object = object, .screen = &screen, .progress_in_pass_2 = !o.screen};
-    std::uint32_t errors = run.run(lines, out);
-    if (run.ran_out_of_memory()) {
+    std::uint32_t errors = 0;
+    bool out_of_memory = false;
+    // Memory can run out anywhere in a huge source, not only for a label: the object
+    // file must not stay behind then either.
+    try {
+        std::vector<std::string_view> lines = source_lines(*source);
+        errors = run.run(lines, out);
+        out_of_memory = run.ran_out_of_memory();
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory) {
         list.close();
         object.close();
         platform::remove_file(request.object);

@@ -211,3 +211,15 @@ TEST_F(OrdilaRun, AListingThatCouldNotBePrintedStaysAndIsNamed) {
     EXPECT_EQ(run("TRAFFIC,,I", "3", "", "M68K_PRINT=/no/such/printer"), 0) << "I: the French printer";
     EXPECT_NE(out_.find("Impossible d'imprimer le fichier LISTAGE : TRAFFIC.LST"), std::string::npos) << out_;
 }
+
+// Memory that runs out in the middle of a huge source: the run ends with its message and
+// leaves no object file. (Sanitizers reserve more address space than the limit allows.)
+TEST_F(OrdilaRun, OutOfMemoryLeavesNoObjectFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address-space limit leaves AddressSanitizer no room";
+#endif
+    write_file(dir_ / "HUGE.ASM", std::string(6'000'000, '\n'));
+    EXPECT_EQ(run("HUGE,,D", "2", "", "ulimit -v 60000;"), 1) << out_;
+    EXPECT_NE(out_.find("\nOut of memory\n"), std::string::npos) << out_;
+    EXPECT_FALSE(fs::exists(dir_ / "HUGE.OBJ"));
+}
