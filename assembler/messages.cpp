@@ -9,7 +9,7 @@ using common::catalog_row;
 
 // Program texts, in the order of `text`.
 constexpr std::array<catalog_row, 22> program_rows = {{
-    {{"68000  ENSAMBLADOR CREUAT", "68000  ENSAMBLADOR CRUZADO", "68000  CROSS ASSEMBLER",
+    {{"68000  ASSEMBLADOR CREUAT", "68000  ENSAMBLADOR CRUZADO", "68000  CROSS ASSEMBLER",
       "68000  ASSEMBLEUR CROISE"}},
     {{"Fitxer font", "Fichero fuente", "Source file", "Fichier source"}},
     {{"Fitxer objecte", "Fichero objeto", "Object file", "Fichier objet"}},
