@@ -17,6 +17,14 @@ std::string with_extension(std::string_view name, std::string_view extension) {
     return out;
 }
 
+// A typed name, or the source's name with the extension when the answer was empty. The
+// source's stem always gets it: a stem of "lab1.part2.asm" still holds a ".", and would
+// otherwise name the object and the listing "lab1.part2", one and the same file.
+std::string name_or_stem(std::string_view typed, std::string_view source, std::string_view extension) {
+    if (typed.empty()) return name_stem(source) + std::string(extension);
+    return with_extension(typed, extension);
+}
+
 std::vector<std::string_view> split_fields(std::string_view arg) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -65,10 +73,10 @@ run_request parse_arguments(std::span<const std::string_view> args, common::lang
     fields.resize(4);
     r.form = run_form::batch;
     r.source = with_extension(fields[0], ".ASM");
-    r.object = with_extension(fields[1].empty() ? std::string_view(name_stem(r.source)) : fields[1], ".OBJ");
+    r.object = name_or_stem(fields[1], r.source, ".OBJ");
     r.options = parse_options(fields[2], lang);
     if (!fields[3].empty()) r.options.disk = true;
-    r.listing = with_extension(fields[3].empty() ? std::string_view(name_stem(r.source)) : fields[3], ".LST");
+    r.listing = name_or_stem(fields[3], r.source, ".LST");
     return r;
 }
 
@@ -79,14 +87,11 @@ std::string name_stem(std::string_view name) {
 std::string prompted_source(std::string_view answer) { return with_extension(answer, ".asm"); }
 
 std::string prompted_object(std::string_view answer, std::string_view source) {
-    std::string stem = name_stem(source);
-    return with_extension(answer.empty() ? std::string_view(stem) : answer, ".obj");
+    return name_or_stem(answer, source, ".obj");
 }
 
 std::string prompted_listing(std::string_view answer, std::string_view source, run_options options) {
-    std::string stem = name_stem(source);
-    return with_extension(answer.empty() ? std::string_view(stem) : answer,
-                          options.disk ? ".LST" : ".TMP");
+    return name_or_stem(answer, source, options.disk ? ".LST" : ".TMP");
 }
 
 }  // namespace assembler

@@ -28,6 +28,8 @@ TEST(CommandLine, BatchNamesAndOptions) {
         {"PROG,,XYZ", "PROG.ASM", "PROG.OBJ", "PROG.LST", {}},
         {"lab.v2/prog,,p", "lab.v2/prog.ASM", "lab.v2/prog.OBJ", "lab.v2/prog.LST", {.printer = true}},
         {"PROG.ASM,,,", "PROG.ASM", "PROG.OBJ", "PROG.LST", {}},
+        // Names made from the source's always get their extension, whatever dots it has.
+        {"lab1.part2.asm,,D", "lab1.part2.asm", "lab1.part2.OBJ", "lab1.part2.LST", {.disk = true}},
     };
     for (const batch_case& c : cases) {
         std::vector<std::string_view> args = {c.argument};
@@ -65,6 +67,8 @@ TEST(CommandLine, PromptedNames) {
     EXPECT_EQ(prompted_listing("", "prog.asm", {.disk = true}), "prog.LST");
     EXPECT_EQ(prompted_listing("", "prog.asm", {.printer = true}), "prog.TMP");
     EXPECT_EQ(prompted_listing("l", "prog.asm", {.disk = true, .printer = true}), "l.LST");
+    EXPECT_EQ(prompted_object("", "lab1.part2.asm"), "lab1.part2.obj");
+    EXPECT_EQ(prompted_listing("", "lab1.part2.asm", {.disk = true}), "lab1.part2.LST");
 }
 
 }  // namespace
