@@ -33,8 +33,8 @@ std::uint32_t brief_extension(machine_state& m, std::uint16_t ext) {
     const unsigned r = bits(ext, 14, 12);
     const std::uint32_t index = bits(ext, 15, 15) != 0 ? address_register(m, r)
                                                        : m.registers.data_register(static_cast<int>(r));
-    const std::uint32_t scaled = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
-    return scaled + sign_extend_byte(ext);
+    const std::uint32_t sized = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
+    return sized + sign_extend_byte(ext);
 }
 
 }  // namespace
