@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/cp437.h"
@@ -117,15 +118,29 @@ void screen_report::plain_text(std::string_view s) {
         put("\n");
         pending_return_ = false;
     }
-    // A control character of a source line would act on the terminal (an ESC starts a
-    // sequence, a BEL rings): it is shown as the PC showed it, as its CP437 picture.
+    // Text from files (a source line, the help page) is shown as the PC showed it: a
+    // control character as its CP437 picture (an ESC would start a sequence, a BEL ring),
+    // and a byte that is no UTF-8 as its CP437 character (a file from DOS days).
     std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t i = 0;
+    while (i < s.size()) {
         auto c = static_cast<unsigned char>(s[i]);
-        if ((c >= 0x20 && c != 0x7F) || c == '\t') continue;
+        if ((c >= 0x20 && c != 0x7F && c < 0x80) || c == '\t') {
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        if (c >= 0x80) {
+            std::optional<char32_t> ch = platform::decode_utf8(s.substr(i), length);
+            // U+0080..U+009F are controls too (U+009B starts a sequence).
+            if (ch && *ch >= 0xA0) {
+                i += length;
+                continue;
+            }
+        }
         put(s.substr(start, i - start));
         put(platform::cp437_to_utf8(s.substr(i, 1)));
-        start = i + 1;
+        start = ++i;
     }
     put(s.substr(start));
     at_line_start_ = false;

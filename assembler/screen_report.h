@@ -44,7 +44,8 @@ class screen_report {
 
     // Writes text in an ink. "\n" ends a line ("\r\n" in a terminal); "\r" goes back to
     // the start of the line in a terminal and ends an unfinished plain line elsewhere.
-    // Other control characters but the tab come out as their CP437 pictures.
+    // Other control characters but the tab come out as their CP437 pictures, and bytes
+    // that are no UTF-8 as their CP437 characters.
     void write(std::string_view text, ink colour);
     // Writes a line that the next write overwrites; nothing outside a terminal.
     void progress(std::string_view text, ink colour);

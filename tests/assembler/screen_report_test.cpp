@@ -40,5 +40,20 @@ TEST(ScreenReport, ControlCharactersOfASourceLineComeAsPictures) {
     }
 }
 
+// UTF-8 passes; a byte that is no UTF-8 is a CP437 character, as a DOS file holds them,
+// and an encoded C1 control (U+009B is a CSI) is no character to pass either.
+TEST(ScreenReport, BytesThatAreNoUtf8ComeAsCp437) {
+    struct shown_as {
+        const char* text;
+        const char* shown;
+    };
+    for (const shown_as& c : {shown_as{"caf\xC3\xA9", "café"}, shown_as{"caf\x82 \x85", "café à"},
+                              shown_as{"\xC2\x9B" "2J", "┬¢2J"}, shown_as{"\xE2\x95", "Γò"}}) {
+        screen_report screen(nullptr, false, false);
+        screen.write(c.text, ink::text);
+        EXPECT_EQ(screen.text(), c.shown) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace assembler
