@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -697,6 +698,79 @@ TEST(CopyAndMove, Moves) {
     // A move whose copy fails leaves the source alone.
     EXPECT_EQ(m.memory.move_memory(0x1000, 4, 0x2002), st::copy_incomplete);
     EXPECT_EQ(bytes_of(m, 0x1000, 4), (std::vector<std::uint8_t>{8, 4, 5, 6}));
+}
+
+// The record and store invariants every primitive must keep: blocks in address
+// order without overlap, as many store bytes as addresses, store ranges that
+// never share a byte and lie below next free index.
+::testing::AssertionResult sound(const memory_map& memory) {
+    const auto blocks = memory.blocks();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const memory_block& b = blocks[i];
+        if (b.last_address < b.first_address || b.last_address > highest_address)
+            return ::testing::AssertionFailure() << b.name_view() << " has addresses out of order";
+        if (b.last_index - b.first_index != static_cast<int>(b.last_address - b.first_address))
+            return ::testing::AssertionFailure() << b.name_view() << " has indexes that do not match its size";
+        if (b.last_index >= memory.next_free_index())
+            return ::testing::AssertionFailure() << b.name_view() << " lies past next free index";
+        if (i > 0 && blocks[i - 1].last_address >= b.first_address)
+            return ::testing::AssertionFailure() << b.name_view() << " overlaps the block before it";
+        for (std::size_t j = 0; j < i; ++j)
+            if (blocks[j].first_index <= b.last_index && b.first_index <= blocks[j].last_index)
+                return ::testing::AssertionFailure() << b.name_view() << " shares store bytes with " << blocks[j].name_view();
+    }
+    if (memory.next_free_index() > store_size) return ::testing::AssertionFailure() << "next free index past the store";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(BlockPrimitives, RandomSequencesKeepTheInvariants) {
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](std::uint32_t n) { return static_cast<std::uint32_t>(random() % n); };
+        register_file registers;
+        memory_map memory(registers);
+        // Addresses crowd a small window so that the operations meet each other's blocks.
+        const auto address = [&] { return pick(8) == 0 ? highest_address - pick(0x40) : 0x1000 + pick(0x300); };
+        const auto count = [&] { return pick(16) == 0 ? std::uint32_t{store_size} + pick(3) - 1 : 1 + pick(0x60); };
+        for (int k = 0; k < 300; ++k) {
+            const std::uint32_t a = address();
+            const std::uint32_t n = count();
+            const std::uint32_t b = address();
+            std::uint16_t found = 0;
+            switch (pick(10)) {
+                case 0: (void)memory.create_block("B" + std::to_string(k), a, n); break;
+                case 1: (void)memory.fill_memory(a, n, static_cast<std::uint8_t>(k)); break;
+                case 2: (void)memory.copy_memory(a, n, b); break;
+                case 3: (void)memory.copy_across(a, n, b); break;
+                case 4: (void)memory.move_memory(a, n, b); break;
+                case 5: (void)memory.erase_memory(a, n); break;
+                case 6: (void)memory.remove_bytes(a, n); break;
+                case 7: {
+                    // Grown upward where the space has room; the caller sets the new last address.
+                    memory_block* grown = memory.find_block(a);
+                    if (grown == nullptr) {
+                        EXPECT_EQ(memory.grow_block(a, n), st::address_in_no_block);
+                        break;
+                    }
+                    const std::uint32_t last = grown->last_address + n - 1;
+                    memory_block* before = nullptr;
+                    memory_block* after = nullptr;
+                    const bool room = last <= highest_address &&
+                                      (memory.find_neighbours(grown->last_address + 1, before, after) == st::ok ||
+                                       n == 1) &&
+                                      (after == nullptr || after->first_address > last);
+                    if (room && memory.grow_block(a, n) == st::ok) grown->last_address = last;
+                    break;
+                }
+                case 8: (void)memory.search_memory("ab", static_cast<int>(1 + pick(2)), static_cast<std::uint16_t>(pick(store_size)), found); break;
+                default: {
+                    memory_block* block = memory.find_block(a);
+                    if (block != nullptr) (void)memory.relocate_block(*block, b);
+                }
+            }
+            ASSERT_TRUE(sound(memory)) << "seed " << seed << ", operation " << k;
+        }
+    }
 }
 
 TEST(Search, TextAndHex) {
