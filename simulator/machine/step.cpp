@@ -274,7 +274,10 @@ status_code complete_step(machine_state& m, host& h, status_code outcome) {
     return result;
 }
 
-status_code run_instruction(machine_state& m, host& h) { return complete_step(m, h, step(m, h)); }
+status_code run_instruction(machine_state& m, host& h) {
+    const status_code outcome = step(m, h);
+    return outcome == st::ok ? st::ok : complete_step(m, h, outcome);
+}
 
 void load_reset_vectors(machine_state& m) {
     register_file& r = m.registers;

@@ -280,11 +280,6 @@ std::string_view end_reason_text(end_reason reason) {
 
 // ---------------------------------------------------------------- host
 
-void simrun_host::make_due_requests(std::uint64_t count) {
-    while (next_request < schedule.size() && schedule[next_request].at <= count)
-        machine_.requests.request_level(schedule[next_request++].level);
-}
-
 void simrun_host::show_status(common::status_code s) {
     std::fprintf(out_, "message %s\n", english_status(s).c_str());
 }

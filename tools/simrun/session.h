@@ -113,7 +113,10 @@ public:
     platform::file_handle trace_file;          // open while the run lasts
 
     // Makes the requests whose count has come.
-    void make_due_requests(std::uint64_t count);
+    void make_due_requests(std::uint64_t count) {
+        while (next_request < schedule.size() && schedule[next_request].at <= count)
+            machine_.requests.request_level(schedule[next_request++].level);
+    }
 
     void show_status(common::status_code s) override;
     void show_text(machine::machine_text text, unsigned level) override;
