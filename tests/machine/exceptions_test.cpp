@@ -175,6 +175,18 @@ TEST_F(exception_test, TraceFollowsEveryInstruction) {
     EXPECT_EQ(host.texts.back(), machine_text::trace_activated);
 }
 
+TEST_F(exception_test, TraceWithProcessingOffIsOnlyShown) {
+    reg(SR) = 0x8000;
+    poke_words(code_address, {0x4E71, 0x4E71});
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(reg(PC), 0x1004u);
+    EXPECT_EQ(sr(), 0x8000u);  // T stays: every instruction is reported
+    EXPECT_EQ(reg(SSP), stack_top);
+    EXPECT_EQ(host.texts, (std::vector<machine_text>{machine_text::trace_activated, machine_text::trace_activated}));
+    EXPECT_EQ(m.flags.pending_exceptions, 0);
+}
+
 TEST_F(exception_test, RequestPendingDuringTraceIsTakenAtTheNextStep) {
     processing(true);
     reg(SR) = 0x8000;
