@@ -152,13 +152,20 @@ bool parse_option(char option, std::string_view value, run_options& o, std::stri
     }
 }
 
-// Reads a whole text file found under its DOS name.
+// A state file longer than this is no state file.
+constexpr std::size_t longest_state_file = 1 << 20;
+
+// Reads a whole text file found under its DOS name; false when it cannot be
+// read or is longer than longest_state_file.
 bool read_text_file(std::string_view name, std::string& text) {
     platform::file_handle f = platform::open_file(name, platform::file_mode::read);
     if (!f) return false;
     std::array<char, 4096> buffer;
     std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f.get())) > 0) text.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f.get())) > 0) {
+        text.append(buffer.data(), n);
+        if (text.size() > longest_state_file) return false;
+    }
     return std::ferror(f.get()) == 0;
 }
 
@@ -354,7 +361,7 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     if (!o.state_file.empty()) {
         std::string text;
         if (!read_text_file(o.state_file, text)) {
-            error = "cannot read the state file " + o.state_file;
+            error = "cannot read the state file " + o.state_file + " (or it is longer than 1 MB)";
             return false;
         }
         if (!parse_state_file(text, setup, error)) {
