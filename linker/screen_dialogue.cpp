@@ -1,6 +1,8 @@
 #include "linker/screen_dialogue.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "linker/messages.h"
 #include "platform/cp437.h"
@@ -27,6 +29,10 @@ constexpr int banner_top = 8;
 
 // The message area below the fields.
 constexpr rect message_area{.left = 1, .top = 13, .right = 80, .bottom = 24};
+
+// The columns a text may take from column x without touching the last one:
+// a character written there moves the cursor on to the next row.
+std::size_t room_from(int x) { return static_cast<std::size_t>(platform::screen_columns - x); }
 
 // CP437 frame characters: corners, horizontal and vertical lines.
 struct frame_set {
@@ -108,7 +114,11 @@ platform::key_code screen_dialogue::read_key() { return con_.get_key(); }
 void screen_dialogue::field(int column, int row, std::string_view text) {
     platform::screen& s = con_.display();
     platform::set_attribute(s, bright);
-    platform::put_text_at(s, column, row, text);
+    // A name longer than the row shows its end, where the typing is.
+    const std::string shown = platform::utf8_to_cp437(text);
+    const std::size_t room = room_from(column);
+    platform::go_to(s, column, row);
+    platform::put_cp437(s, shown.size() > room ? std::string_view(shown).substr(shown.size() - room) : shown);
     platform::clear_to_end_of_line(s);
     platform::show_cursor(s);
 }
@@ -121,14 +131,19 @@ void screen_dialogue::message(message_colour colour, std::string_view text) {
     const platform::window_state saved = platform::save_window_state(s);
     platform::set_window(s, message_area);
     platform::set_attribute(s, colour == message_colour::red ? red : bright);
+    // A long message (a file name may take 60 columns) goes on over more rows.
+    const std::string line = platform::utf8_to_cp437(text);
+    const std::size_t room = room_from(1);
     const int height = message_area.bottom - message_area.top + 1;
-    if (message_row_ == height) {
-        platform::scroll_window_up(s);
-    } else {
-        ++message_row_;
+    for (std::size_t at = 0; at == 0 || at < line.size(); at += room) {
+        if (message_row_ == height) {
+            platform::scroll_window_up(s);
+        } else {
+            ++message_row_;
+        }
+        platform::go_to(s, 1, message_row_);
+        platform::put_cp437(s, std::string_view(line).substr(at, room));
     }
-    platform::go_to(s, 1, message_row_);
-    platform::put_text(s, text.substr(0, platform::screen_columns - 1));
     platform::restore_window_state(s, saved);
 }
 

@@ -235,6 +235,27 @@ TEST(basten_screen, shows_fatal_errors_in_red_with_three_beeps) {
     EXPECT_EQ(con.tones().size(), 3u);
 }
 
+// A name may be 60 characters long: typed at column 26 it must not run into
+// the position row, and a message that holds it wraps onto the next row
+// instead of losing its end.
+TEST(basten_screen, long_names_keep_to_their_row_and_their_messages_wrap) {
+    const testing::scratch_directory dir;
+    dir.write("IO.OBJ", io_obj);
+    const testing::current_directory_guard in_dir(dir.path());
+    const std::string long_name(60, 'N');
+    platform::headless_console con;
+    con.type_text(long_name + "\rIO\r\r\r\r");
+    screen_dialogue ui(con);
+    link_state state;
+    state.language = common::language::english;
+    EXPECT_EQ(run_basten(ui, state), exit_code::linked);
+    const platform::screen& s = con.display();
+    EXPECT_EQ(cells(s, 1, 8, 22), std::string(11, ' ') + "Position : ");
+    const std::string message = "Object file '" + long_name + "' does not exist";
+    EXPECT_EQ(cells(s, 1, 13, 79) + cells(s, 1, 14, static_cast<int>(message.size()) - 79), message);
+    EXPECT_EQ(cells(s, 1, 15, 20), "Number of errors = 0");
+}
+
 TEST(basten_screen, refuses_keys_outside_a_field_with_a_beep) {
     platform::headless_console con;
     con.push_keys({platform::key::f1, platform::make_key(0, 0xE9), platform::key::esc});
