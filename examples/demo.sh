@@ -19,9 +19,13 @@ have() {  # program, what is lost without it
 }
 step() { printf '\n== %s\n' "$*"; }
 
-rm -rf "$work" && mkdir -p "$work" && cp "$here"/*.ASM "$work"/ && cd "$work" || exit 1
-
 programs=(MAIN SUM BLOCKS PORTS)
+
+# Only the files of an earlier demo go, so that a stale one is never taken for
+# this run's and nothing else in the folder is touched.
+mkdir -p "$work" && cd "$work" || exit 1
+for p in "${programs[@]}"; do rm -f "$p.ASM" "$p.OBJ" "$p.LST" "$p.S28" "$p.MAP"; done
+cp "$here"/*.ASM . || exit 1
 if have ordila "nothing can be assembled"; then
     for p in "${programs[@]}"; do
         step "ordila $p.ASM"

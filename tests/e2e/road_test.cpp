@@ -211,3 +211,69 @@ TEST_F(road, blocks_keep_their_origins_and_vectors) {
 }
 
 }  // namespace
+
+namespace {
+
+// examples/demo.sh on a bin folder holding some of the programs: what it says,
+// and what it leaves in the demo folder beside the bin folder.
+struct demo_case {
+    const char* name;
+    std::vector<const char*> programs;    // linked into the bin folder
+    std::vector<const char*> said;        // lines or parts of lines the demo prints
+    std::vector<const char*> made;        // files in the demo folder afterwards
+    std::vector<const char*> not_made;    // files that must not be there
+};
+
+void PrintTo(const demo_case& c, std::ostream* os) { *os << c.name; }
+
+const demo_case demo_cases[] = {
+    {"the whole road",
+     {"ordila", "basten", "simrun"},
+     {"Number of errors = 0", "D0=00000096", "memory 027000 48 45 4C 4C 4F 2C 20 36 38 30 30 30",
+      "out 060001 0E"},
+     {"MAIN.S28", "MAIN.MAP", "BLOCKS.S28", "PORTS.S28"},
+     {}},
+    {"no simrun: linked, not run",
+     {"ordila", "basten"},
+     {"demo: simrun is not built", "demo: some steps were skipped"},
+     {"MAIN.S28", "BLOCKS.S28", "PORTS.S28"},
+     {}},
+    {"no basten: a stale S28 file is not run",
+     {"ordila", "simrun"},
+     {"demo: basten is not built", "demo: MAIN.S28 is missing, not run"},
+     {"MAIN.OBJ", "SUM.OBJ"},
+     {"MAIN.S28", "MAIN.MAP"}},
+    {"nothing built",
+     {},
+     {"demo: ordila is not built", "demo: basten is not built", "demo: simrun is not built"},
+     {"MAIN.ASM"},
+     {"MAIN.OBJ"}},
+};
+
+class demo_script : public ::testing::TestWithParam<demo_case> {};
+
+TEST_P(demo_script, runs_what_is_built_and_keeps_other_files) {
+    const demo_case& c = GetParam();
+    for (const char* program : c.programs)
+        if (!built(program)) GTEST_SKIP() << program << " is not built";
+    const scratch_directory dir;
+    fs::create_directories(dir.path() / "bin");
+    for (const char* program : c.programs) fs::create_symlink(bin_dir / program, dir.path() / "bin" / program);
+    // What the folder held before: a file of the user's, and a result of an earlier run.
+    fs::create_directories(dir.path() / "demo");
+    dir.write("demo/NOTES.TXT", "mine\n");
+    dir.write("demo/MAIN.S28", "S804000000FB\r\n");
+
+    const std::string demo = (examples_dir / "demo.sh").string();
+    EXPECT_EQ(run_in(dir, "bash '" + demo + "' '" + (dir.path() / "bin").string() + "'"), 0);
+    const std::string said = dir.read("output.txt");
+    for (const char* part : c.said) EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+    for (const char* file : c.made) EXPECT_TRUE(dir.exists(std::string("demo/") + file)) << file;
+    for (const char* file : c.not_made) EXPECT_FALSE(dir.exists(std::string("demo/") + file)) << file;
+    EXPECT_EQ(dir.read("demo/NOTES.TXT"), "mine\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, demo_script, ::testing::ValuesIn(demo_cases),
+                         [](const auto& p) { return linker::testing::case_name(p.param.name); });
+
+}  // namespace
