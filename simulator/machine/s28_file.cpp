@@ -64,7 +64,10 @@ memory_block* following_on(memory_map& memory, const memory_block& block) {
 // Stores one S2 record's data straight into the blocks; 41 past the map.
 status_code store_record(memory_map& memory, memory_block*& current, std::uint32_t address,
                          std::span<const std::uint8_t> data) {
-    // The address is looked up even for a record without data bytes.
+    // A record without data bytes stores nothing, so its address is not looked
+    // up: the linker ends every segment with such a record at the byte after
+    // the segment, which lies past the block when the code fills it exactly.
+    if (data.empty()) return st::ok;
     if (current == nullptr || !current->contains(address)) {
         current = memory.find_block(address);
         if (current == nullptr) return st::cannot_add_block_from_disk;

@@ -97,8 +97,8 @@ TEST(S28Load, RecordsAndRefusals) {
         {"over-long line", too_long + "\n", st::checksum_error, 0x025000, {0}},
         {"outside the map", "S2081000004E714E7565\n", st::cannot_add_block_from_disk, 0x001000, {0}},
         {"no data, inside the map", "S204001000EB\nS2080010004E714E7565\n", st::ok, 0x001000, {0x4E}},
-        {"no data, outside the map", "S204100000EB\nS2080010004E714E7565\n", st::cannot_add_block_from_disk,
-         0x001000, {0}},
+        {"no data, outside the map", "S204100000EB\nS2080010004E714E7565\n", st::ok, 0x001000, {0x4E}},
+        {"a block filled exactly", "S2080010FC1122334441\nS204001100EA\n", st::ok, 0x0010FC, {0x11, 0x22, 0x33, 0x44}},
         {"runs into a gap", "S208028FFE11223344BE\nS2080010004E714E7565\n", st::cannot_add_block_from_disk,
          0x028FFE, {0x11, 0x22}},
     };
