@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,35 +12,25 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// The output of a command run through the shell (the test's own fixed commands).
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (std::FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, got);
-        ::pclose(p);
-    }
-    return out;
-}
-
 class terminal_demo : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+        if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
         demo = fs::path(M68K_BIN_DIR) / "console_demo";
         if (!fs::exists(demo)) GTEST_SKIP() << "console_demo not built";
-        server = "m68k_console_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        pid_file = fs::temp_directory_path() / (server + ".pid");
-        shell = fs::temp_directory_path() / (server + ".shell");
+        const std::string name = "m68k_console_test_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        pid_file = fs::temp_directory_path() / (name + ".pid");
+        shell = fs::temp_directory_path() / (name + ".shell");
         std::ofstream(shell) << "#!/bin/sh\necho INSIDE THE SHELL; stty -a | grep -o ' icanon' | sed 's/^/mode:/'; read answer\n";
         fs::permissions(shell, fs::perms::owner_all);
-        tmux("new-session -d -s t -x 100 -y 30 \"" + pane_command() + "\"");
+        session.start(pane_command(), 100, 30);
         if (draws_its_screen()) {
             ASSERT_TRUE(wait_for("CONSOLE DEMO")) << screen();
         }
@@ -55,26 +43,18 @@ protected:
     // False for a pane in which the demo must refuse to start.
     virtual bool draws_its_screen() const { return true; }
     void TearDown() override {
-        if (!server.empty()) tmux("kill-server");
+        session.stop();
         fs::remove(pid_file);
         fs::remove(shell);
     }
 
-    std::string tmux(const std::string& arguments) {
-        return output_of("tmux -L " + server + " -f /dev/null " + arguments + " 2>/dev/null");
-    }
-    std::string screen() { return tmux("capture-pane -p -t t"); }
-    void keys(const std::string& names) { tmux("send-keys -t t " + names); }
-    bool wait_for(const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return false;
-    }
+    std::string tmux(const std::string& arguments) { return session.tmux(arguments); }
+    std::string screen() { return session.screen(); }
+    void keys(const std::string& names) { session.keys(names); }
+    bool wait_for(const std::string& text) { return session.wait_for(text); }
 
+    test_support::tmux_session session{"m68k_console_test"};
     fs::path demo;
-    std::string server;
     fs::path pid_file;
     fs::path shell;
 };
@@ -161,7 +141,7 @@ TEST_F(demo_ignoring_hang_ups, ends_when_its_terminal_goes_away) {
     std::ifstream in(pid_file);
     int pid = 0;
     ASSERT_TRUE(in >> pid);
-    tmux("kill-server");   // the terminal goes: reads now fail for good
+    session.stop();   // the terminal goes: reads now fail for good
     bool ended = false;
     for (int i = 0; i < 100 && !ended; ++i) {
         ended = !running(pid);
