@@ -277,3 +277,56 @@ INSTANTIATE_TEST_SUITE_P(cases, demo_script, ::testing::ValuesIn(demo_cases),
                          [](const auto& p) { return linker::testing::case_name(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// External references as ordila writes them and basten patches them: two in one
+// instruction, an immediate zero ahead of the placeholder (a long and a word),
+// offsets and differences of externals. The program writes into the data of
+// the absolute module DATA and leaves the addresses it computed in registers.
+constexpr std::string_view uses_source =
+    "        RELATIVE\r\n"
+    "        EXTERN  OUT,IN,TAB\r\n"
+    "GO      MOVE.L  OUT,IN\r\n"       // IN := OUT's first value
+    "        MOVE.L  #0,OUT\r\n"
+    "        MOVE.W  #0,TAB+2\r\n"
+    "        MOVE.L  #OUT,D0\r\n"
+    "        LEA     TAB+4,A0\r\n"
+    "        MOVE.L  #0,TAB+8\r\n"
+    "        MOVE.L  #OUT-IN,D1\r\n"
+    "        STOP    #$2700\r\n"
+    "        END\r\n";
+constexpr std::string_view data_source =
+    "        ABSOLUTE\r\n"
+    "        GLOBAL  OUT,IN,TAB\r\n"
+    "        ORG     $26000\r\n"
+    "OUT     DC.L    $11111111\r\n"
+    "IN      DC.L    $22222222\r\n"
+    "TAB     DC.L    $33333333,$44444444,$55555555,$66666666\r\n"
+    "        END\r\n";
+
+TEST(road_references, land_where_the_instructions_use_them) {
+    if (!built("ordila") || !built("basten") || !built("simrun")) GTEST_SKIP() << "ordila, basten or simrun missing";
+    const scratch_directory dir;
+    dir.write("USES.ASM", uses_source);
+    dir.write("DATA.ASM", data_source);
+    for (const char* source : {"USES", "DATA"})
+        ASSERT_EQ(run_in(dir, (bin_dir / "ordila").string() + " " + source), 0) << source << dir.read("output.txt");
+    ASSERT_EQ(run_in(dir, (bin_dir / "basten").string(), "USES\n25000\nDATA\n\n\n\n"), 0) << dir.read("output.txt");
+
+    const final_state s = simulate(dir, "USES.S28", "-p 25000 -n 100 -d 26000:26017");
+    EXPECT_EQ(s.end, "stopped") << s.text;
+    EXPECT_EQ(s.registers.at("D0"), 0x26000u) << s.text;       // #OUT
+    EXPECT_EQ(s.registers.at("A0"), 0x2600Cu);                 // TAB+4
+    EXPECT_EQ(s.registers.at("D1"), 0xFFFFFFFCu);              // OUT-IN
+    EXPECT_EQ(bytes_at(s, 0x26000, 24), std::string("\0\0\0\0"           // OUT cleared
+                                                    "\x11\x11\x11\x11"   // IN took OUT's value
+                                                    "\x33\x33\0\0"       // TAB+2 cleared as a word
+                                                    "\x44\x44\x44\x44"
+                                                    "\0\0\0\0"           // TAB+8 cleared
+                                                    "\x66\x66\x66\x66",
+                                                    24))
+        << s.text;
+}
+
+}  // namespace
