@@ -120,12 +120,15 @@ std::optional<std::string> resolve(std::string_view dos_name, entry_kind kind) {
 }
 
 // Where a new file of that name goes: the existing directory (resolved
-// ignoring case) and the last component as given.
+// ignoring case) and the last component as given, less the points that end
+// it: "OUT." is OUT, as reading takes it.
 std::string creation_path(std::string_view dos_name) {
     const std::string native = native_name(dos_name);
-    const auto [directory, last] = split_last(native);
+    auto [directory, last] = split_last(native);
+    const std::size_t bare = last.find_last_not_of('.');
+    if (bare != std::string::npos) last.erase(bare + 1);
     const auto resolved = resolve_directory(directory);
-    return resolved ? join(*resolved, last) : native;
+    return resolved ? join(*resolved, last) : join(directory, last);
 }
 
 bool put_bytes(std::FILE* f, std::string_view bytes) {

@@ -38,6 +38,13 @@ constexpr common::catalog_row too_small_text = {{
     "The terminal is %s; please make it at least 80 x 25.",
     "Le terminal fait %s ; agrandissez-le à au moins 80 x 25.",
 }};
+// The way out that stays open meanwhile, on the row below.
+constexpr common::catalog_row leave_text = {{
+    "Ctrl-C per sortir.",
+    "Ctrl-C para salir.",
+    "Ctrl-C to leave.",
+    "Ctrl-C pour quitter.",
+}};
 
 // The PC's colour numbers in curses' order.
 constexpr short curses_colour[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
@@ -145,6 +152,7 @@ void terminal_console::draw_too_small() {
     std::string text(too_small_text.text[static_cast<std::size_t>(language_)]);
     text.replace(text.find("%s"), 2, std::to_string(COLS) + " x " + std::to_string(LINES));
     mvaddnstr(0, 0, text.c_str(), COLS);
+    mvaddnstr(1, 0, std::string(leave_text.text[static_cast<std::size_t>(language_)]).c_str(), COLS);
     curs_set(0);
     refresh();
 }
@@ -275,7 +283,22 @@ key_code terminal_console::get_key() {
         const std::optional<key_code> k = read_key(-1);
         // While the screen does not fit, nothing it would answer can be seen.
         if (k && fits_) return *k;
+        if (k) leave_if_break(*k);
     }
+}
+
+void terminal_console::leave_if_break(key_code k) {
+    // A terminal that cannot be enlarged (a fixed 80 x 24 console) must not
+    // keep the user in: Ctrl-C ends the program as an interrupt would, with
+    // the terminal given back.
+    if (k != key::ctrl_c) return;
+    close();
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    ::signal(SIGINT, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+    ::raise(SIGINT);
 }
 
 std::optional<key_code> terminal_console::poll_key() {
@@ -286,7 +309,10 @@ std::optional<key_code> terminal_console::poll_key() {
     if (!decoder_.has_pending() && now == last_poll_ms_) return std::nullopt;
     last_poll_ms_ = now;
     std::optional<key_code> k = read_key(0);
-    if (!fits_) return std::nullopt;
+    if (!fits_) {
+        if (k) leave_if_break(*k);
+        return std::nullopt;
+    }
     return k;
 }
 

@@ -57,6 +57,8 @@ private:
     std::optional<key_code> read_key(int timeout_ms);
     // Reads one byte from the terminal within `timeout_ms` (-1: forever).
     std::optional<std::uint8_t> read_byte(int timeout_ms);
+    // Ends the program on Ctrl-C while the terminal is too small to show the screen.
+    void leave_if_break(key_code k);
     // Follows the terminal's size; true when the 80 x 25 screen fits.
     bool check_size();
     // Asks for a bigger terminal.

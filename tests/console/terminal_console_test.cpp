@@ -112,6 +112,17 @@ TEST_F(terminal_demo, draws_reads_keys_follows_resizes_and_quits_cleanly) {
     EXPECT_TRUE(wait_for(" icanon")) << "the terminal is back in its normal mode\n" << screen();
 }
 
+TEST_F(terminal_demo, ctrl_c_leaves_a_terminal_too_small_for_the_screen) {
+    // A console that cannot be enlarged must not keep the user in.
+    tmux("resize-window -t t -x 80 -y 24");
+    ASSERT_TRUE(wait_for("please make it at least 80 x 25")) << screen();
+    EXPECT_TRUE(wait_for("Ctrl-C to leave.")) << screen();
+    keys("Escape");
+    keys("C-c");
+    EXPECT_TRUE(wait_for("EXIT=130")) << screen();
+    EXPECT_TRUE(wait_for(" icanon")) << "the terminal is back in its normal mode\n" << screen();
+}
+
 TEST_F(terminal_demo, a_terminating_signal_gives_the_terminal_back) {
     std::ifstream in(pid_file);
     int pid = 0;

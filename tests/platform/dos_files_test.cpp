@@ -78,6 +78,21 @@ TEST_F(dos_files, a_name_ending_in_a_point_is_the_name_without_an_extension) {
     EXPECT_EQ(std::fgetc(f.get()), 'b');
 }
 
+TEST_F(dos_files, a_new_file_named_with_a_final_point_has_no_extension) {
+    // Writing takes the name as reading does: "OUT." written is OUT read back.
+    for (file_mode mode : {file_mode::write, file_mode::append}) {
+        {
+            file_handle f = open_file(path("OUT."), mode);
+            ASSERT_TRUE(f);
+            ASSERT_TRUE(write_line(f.get(), "code"));
+        }
+        EXPECT_TRUE(fs::exists(dir / "OUT"));
+        EXPECT_FALSE(fs::exists(dir / "OUT."));
+        EXPECT_EQ(resolve_existing(path("out.")), path("OUT"));
+        fs::remove(dir / "OUT");
+    }
+}
+
 TEST_F(dos_files, writing_reuses_an_existing_file_and_creates_new_ones_as_named) {
     make("Map.mem", "old contents");
     {
