@@ -1,0 +1,668 @@
+// Every instruction group of the machine against a second 68000 core: the
+// same cases run once under qemu-m68k (-cpu m68000) and one step each on our
+// machine; registers, SR, the PC after the step and the case's data bytes must
+// agree. Operands are pseudo-random with a fixed seed, mixed with edge values.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simulator/machine/host.h"
+#include "simulator/machine/machine_state.h"
+#include "simulator/machine/step.h"
+#include "tests/machine_qemu/qemu_reference.h"
+
+namespace machine::qemu {
+namespace {
+
+constexpr std::uint8_t all_flags = 0x1F;
+constexpr std::uint8_t flag_x = 0x10, flag_n = 0x08, flag_z = 0x04, flag_v = 0x02, flag_c = 0x01;
+
+// Flags the 68000 leaves undefined, masked out of the comparison:
+//
+//   instructions      undefined     why
+//   ABCD SBCD NBCD    N V           the manual gives no rule for them
+//   CHK (no trap)     N Z V C       N is defined only when the trap is taken
+//   DIVU DIVS         N Z           on overflow only (the operands stay, the flags do not mean anything)
+constexpr std::uint8_t bcd_flags = flag_x | flag_z | flag_c;
+constexpr std::uint8_t chk_flags = flag_x;
+constexpr std::uint8_t divide_overflow_flags = flag_x | flag_v | flag_c;
+
+// The registers of a case: A0 and A1 point into the case's data, A2 is a small
+// even index, A6 a frame pointer into the data, A7 the stack in the data.
+constexpr std::uint32_t a0_offset = 64, a1_offset = 80, a6_offset = 48, a7_offset = 104;
+
+// Effective-address forms used by the cases.
+enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8 };
+
+constexpr const char* ea_name[] = {"Dn", "An", "(A0)", "(A0)+", "-(A0)", "d16(A1)", "d8(A0,A2)", "abs.L", "#imm",
+                                   "abs.W", "d16(PC)", "d8(PC,A2)"};
+
+const std::vector<ea> data_sources = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::imm};
+const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl};
+const std::vector<ea> data_alterable = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl};
+const std::vector<ea> control = {ea::ind, ea::d16, ea::d8, ea::absl, ea::absw, ea::pcd16, ea::pcd8};
+
+constexpr unsigned size_bytes[] = {1, 2, 4};
+constexpr const char* size_suffix[] = {".B", ".W", ".L"};
+
+constexpr std::uint32_t edge_values[] = {0,          1,          0x7F,       0x80,       0xFF,
+                                         0x7FFF,     0x8000,     0xFFFF,     0x10000,    0xFFFF8000,
+                                         0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFF80, 0x00FF00FF};
+
+// Builds the table of cases; one per call of add().
+class case_builder {
+public:
+    std::vector<reference_case> cases;
+
+    std::uint32_t random() { return rng_(); }
+    std::uint32_t below(std::uint32_t n) { return rng_() % n; }
+    // A value for a register: an edge value a third of the time.
+    std::uint32_t value() { return below(3) == 0 ? edge_values[below(std::size(edge_values))] : random(); }
+    // An even offset in [low, high].
+    std::int32_t even(std::int32_t low, std::int32_t high) {
+        return low + 2 * static_cast<std::int32_t>(below(static_cast<std::uint32_t>((high - low) / 2 + 1)));
+    }
+    std::uint32_t data_address() const { return case_data_address(cases.size()); }
+
+    // A new case with fresh registers, CCR and data; the caller adds words.
+    reference_case start(const std::string& name) {
+        reference_case c;
+        c.name = name;
+        for (int k = 0; k < 8; ++k) c.regs[static_cast<std::size_t>(k)] = value();
+        const std::uint32_t base = data_address();
+        c.regs[8] = base + a0_offset;
+        c.regs[9] = base + a1_offset;
+        c.regs[10] = static_cast<std::uint32_t>(even(-16, 16));
+        for (std::size_t k = 11; k < 14; ++k) c.regs[k] = value();
+        c.regs[14] = base + a6_offset;
+        c.regs[15] = base + a7_offset;
+        c.ccr = static_cast<std::uint8_t>(below(32));
+        const unsigned fill = below(4);
+        for (std::uint8_t& b : c.data)
+            b = fill == 0 ? static_cast<std::uint8_t>(edge_values[below(5)]) : static_cast<std::uint8_t>(random());
+        return c;
+    }
+
+    // The 6-bit field of an effective address, its extension words appended to
+    // words; a data register is chosen at random, an address register among A3-A5.
+    std::uint16_t operand(ea form, unsigned size, std::vector<std::uint16_t>& words, std::string& name) {
+        name += ea_name[static_cast<int>(form)];
+        switch (form) {
+        case ea::dn: return static_cast<std::uint16_t>(below(8));
+        case ea::an: return static_cast<std::uint16_t>(8 + 3 + below(3));
+        case ea::ind: return 0x10;
+        case ea::post: return 0x18;
+        case ea::pre: return 0x20;
+        case ea::d16: words.push_back(static_cast<std::uint16_t>(even(-64, 30))); return 0x29;
+        case ea::d8:
+            words.push_back(static_cast<std::uint16_t>((below(2) ? 0xA800 : 0xA000) | (even(-16, 16) & 0xFF)));
+            return 0x30;
+        case ea::absl: {
+            const std::uint32_t a = data_address() + static_cast<std::uint32_t>(even(0, 120));
+            words.push_back(static_cast<std::uint16_t>(a >> 16));
+            words.push_back(static_cast<std::uint16_t>(a));
+            return 0x39;
+        }
+        case ea::imm: {
+            const std::uint32_t v = value();
+            if (size == 4) words.push_back(static_cast<std::uint16_t>(v >> 16));
+            words.push_back(static_cast<std::uint16_t>(v));
+            return 0x3C;
+        }
+        case ea::absw: words.push_back(static_cast<std::uint16_t>(random())); return 0x38;
+        case ea::pcd16: words.push_back(static_cast<std::uint16_t>(random())); return 0x3A;
+        case ea::pcd8: words.push_back(static_cast<std::uint16_t>(0xA000 | (random() & 0xFF))); return 0x3B;
+        }
+        return 0;
+    }
+
+    void add(reference_case c) { cases.push_back(std::move(c)); }
+
+private:
+    std::mt19937 rng_{68000};
+};
+
+std::uint16_t w(unsigned v) { return static_cast<std::uint16_t>(v); }
+
+// <ea>,Dn and Dn,<ea> forms of ADD, SUB, CMP, AND, OR, EOR; ADDA, SUBA, CMPA.
+void dyadic(case_builder& b, int rounds) {
+    struct op {
+        const char* name;
+        unsigned family;
+        bool to_register, to_memory, address_source;
+    };
+    constexpr op ops[] = {{"ADD", 0xD, true, true, true},  {"SUB", 0x9, true, true, true},
+                          {"CMP", 0xB, true, false, true}, {"AND", 0xC, true, true, false},
+                          {"OR", 0x8, true, true, false},  {"EOR", 0xB, false, true, false}};
+    for (int round = 0; round < rounds; ++round)
+        for (const op& o : ops)
+            for (unsigned size = 0; size < 3; ++size) {
+                std::vector<ea> sources = data_sources;
+                if (o.address_source && size > 0) sources.push_back(ea::an);
+                if (o.to_register)
+                    for (ea form : sources) {
+                        reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
+                        c.words.push_back(0);
+                        const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                        const unsigned dn = b.below(8);
+                        c.words[0] = w(o.family << 12 | dn << 9 | size << 6 | field);
+                        c.name += ",D" + std::to_string(dn);
+                        b.add(c);
+                    }
+                if (o.to_memory)
+                    for (ea form : o.family == 0xB ? data_alterable : alterable_memory) {
+                        const unsigned dn = b.below(8);
+                        reference_case c = b.start(std::string(o.name) + size_suffix[size] + " D" + std::to_string(dn) + ",");
+                        c.words.push_back(0);
+                        const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                        c.words[0] = w(o.family << 12 | dn << 9 | (4 + size) << 6 | field);
+                        b.add(c);
+                    }
+            }
+    constexpr struct {
+        const char* name;
+        unsigned family;
+    } address_ops[] = {{"ADDA", 0xD}, {"SUBA", 0x9}, {"CMPA", 0xB}};
+    for (int round = 0; round < rounds; ++round)
+        for (const auto& o : address_ops)
+            for (unsigned size = 1; size < 3; ++size) {
+                std::vector<ea> sources = data_sources;
+                sources.push_back(ea::an);
+                for (ea form : sources) {
+                    reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
+                    c.words.push_back(0);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    const unsigned an = 3 + b.below(3);
+                    c.words[0] = w(o.family << 12 | an << 9 | (size == 1 ? 3u : 7u) << 6 | field);
+                    b.add(c);
+                }
+            }
+}
+
+// ADDI, SUBI, CMPI, ANDI, ORI, EORI; ADDQ, SUBQ; MOVEQ; the CCR immediates.
+void immediates(case_builder& b, int rounds) {
+    constexpr struct {
+        const char* name;
+        unsigned bits;
+    } ops[] = {{"ORI", 0x0}, {"ANDI", 0x2}, {"SUBI", 0x4}, {"ADDI", 0x6}, {"EORI", 0xA}, {"CMPI", 0xC}};
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& o : ops)
+            for (unsigned size = 0; size < 3; ++size)
+                for (ea form : data_alterable) {
+                    reference_case c = b.start(std::string(o.name) + size_suffix[size] + " #,");
+                    c.words.push_back(0);
+                    b.operand(ea::imm, size_bytes[size], c.words, c.name);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    c.words[0] = w(o.bits << 8 | size << 6 | field);
+                    b.add(c);
+                }
+        for (unsigned sub = 0; sub < 2; ++sub)
+            for (unsigned size = 0; size < 3; ++size) {
+                std::vector<ea> forms = data_alterable;
+                if (size > 0) forms.push_back(ea::an);
+                for (ea form : forms) {
+                    const unsigned data = b.below(8);
+                    reference_case c = b.start(std::string(sub ? "SUBQ" : "ADDQ") + size_suffix[size] + " #" +
+                                               std::to_string(data == 0 ? 8 : data) + ",");
+                    c.words.push_back(0);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    c.words[0] = w(0x5000 | data << 9 | sub << 8 | size << 6 | field);
+                    b.add(c);
+                }
+            }
+        reference_case c = b.start("MOVEQ");
+        c.words.push_back(w(0x7000 | b.below(8) << 9 | (b.random() & 0xFF)));
+        b.add(c);
+        for (unsigned bits : {0x0u, 0x2u, 0xAu}) {
+            reference_case t = b.start(bits == 0 ? "ORI to CCR" : bits == 2 ? "ANDI to CCR" : "EORI to CCR");
+            t.words = {w(bits << 8 | 0x3C), w(b.random())};
+            b.add(t);
+        }
+        reference_case to_ccr = b.start("MOVE to CCR ");
+        to_ccr.words.push_back(0);
+        to_ccr.words[0] = w(0x44C0 | b.operand(data_sources[b.below(8)], 2, to_ccr.words, to_ccr.name));
+        b.add(to_ccr);
+        reference_case from_sr = b.start("MOVE from SR ");
+        from_sr.words.push_back(0);
+        from_sr.words[0] = w(0x40C0 | b.operand(data_alterable[b.below(7)], 2, from_sr.words, from_sr.name));
+        b.add(from_sr);
+    }
+}
+
+// MOVE and MOVEA, every source with every data-alterable destination.
+void moves(case_builder& b, int rounds) {
+    constexpr unsigned move_size[] = {1, 3, 2};  // bits 13-12
+    for (int round = 0; round < rounds; ++round)
+        for (unsigned size = 0; size < 3; ++size) {
+            std::vector<ea> sources = data_sources;
+            if (size > 0) sources.push_back(ea::an);
+            for (ea from : sources) {
+                for (ea to : data_alterable) {
+                    reference_case c = b.start(std::string("MOVE") + size_suffix[size] + " ");
+                    c.words.push_back(0);
+                    const std::uint16_t source = b.operand(from, size_bytes[size], c.words, c.name);
+                    c.name += ",";
+                    const std::uint16_t dest = b.operand(to, size_bytes[size], c.words, c.name);
+                    const unsigned moved = (dest & 7u) << 3 | dest >> 3;  // register, then mode
+                    c.words[0] = w(move_size[size] << 12 | moved << 6 | source);
+                    b.add(c);
+                }
+                if (size == 0) continue;
+                reference_case c = b.start(std::string("MOVEA") + size_suffix[size] + " ");
+                c.words.push_back(0);
+                const std::uint16_t source = b.operand(from, size_bytes[size], c.words, c.name);
+                c.words[0] = w(move_size[size] << 12 | (3 + b.below(3)) << 9 | 1u << 6 | source);
+                b.add(c);
+            }
+        }
+}
+
+// ADDX, SUBX, CMPM, ABCD, SBCD with both register and memory forms.
+void extended(case_builder& b, int rounds) {
+    constexpr struct {
+        const char* name;
+        unsigned base;
+        bool bcd;
+    } ops[] = {{"ADDX", 0xD100, false}, {"SUBX", 0x9100, false}, {"ABCD", 0xC100, true}, {"SBCD", 0x8100, true}};
+    // A packed decimal byte (two digits 0-9).
+    auto decimal = [&b] { return b.below(10) << 4 | b.below(10); };
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& o : ops)
+            for (unsigned size = 0; size < (o.bcd ? 1u : 3u); ++size)
+                for (unsigned memory = 0; memory < 2; ++memory) {
+                    const unsigned x = memory ? 1 : b.below(8), y = memory ? b.below(2) : b.below(8);
+                    reference_case c = b.start(std::string(o.name) + size_suffix[size] + (memory ? " -(Ay),-(Ax)" : " Dy,Dx"));
+                    c.words.push_back(w(o.base | x << 9 | size << 6 | memory << 3 | y));
+                    if (o.bcd) {
+                        c.flags_compared = bcd_flags;
+                        for (std::uint32_t& r : std::span(c.regs).first(8)) r = (r & ~0xFFu) | decimal();
+                        for (std::uint8_t& d : c.data) d = static_cast<std::uint8_t>(decimal());
+                    }
+                    b.add(c);
+                }
+        for (unsigned size = 0; size < 3; ++size) {
+            reference_case c = b.start(std::string("CMPM") + size_suffix[size]);
+            c.words.push_back(w(0xB108 | b.below(2) << 9 | size << 6 | b.below(2)));
+            b.add(c);
+        }
+        for (ea form : data_alterable) {
+            reference_case c = b.start("NBCD ");
+            c.flags_compared = bcd_flags;
+            c.words.push_back(0);
+            c.words[0] = w(0x4800 | b.operand(form, 1, c.words, c.name));
+            for (std::uint32_t& r : std::span(c.regs).first(8)) r = (r & ~0xFFu) | decimal();
+            for (std::uint8_t& d : c.data) d = static_cast<std::uint8_t>(decimal());
+            b.add(c);
+        }
+    }
+}
+
+// NEGX, CLR, NEG, NOT, TST, TAS, EXT, SWAP.
+void single_operand(case_builder& b, int rounds) {
+    constexpr struct {
+        const char* name;
+        unsigned base;
+    } ops[] = {{"NEGX", 0x4000}, {"CLR", 0x4200}, {"NEG", 0x4400}, {"NOT", 0x4600}, {"TST", 0x4A00}};
+    for (int round = 0; round < rounds; ++round) {
+        for (const auto& o : ops)
+            for (unsigned size = 0; size < 3; ++size)
+                for (ea form : data_alterable) {
+                    reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
+                    c.words.push_back(0);
+                    c.words[0] = w(o.base | size << 6 | b.operand(form, size_bytes[size], c.words, c.name));
+                    b.add(c);
+                }
+        for (ea form : data_alterable) {
+            reference_case c = b.start("TAS ");
+            c.words.push_back(0);
+            c.words[0] = w(0x4AC0 | b.operand(form, 1, c.words, c.name));
+            b.add(c);
+        }
+        for (unsigned base : {0x4880u, 0x48C0u, 0x4840u}) {
+            reference_case c = b.start(base == 0x4880 ? "EXT.W" : base == 0x48C0 ? "EXT.L" : "SWAP");
+            c.words.push_back(w(base | b.below(8)));
+            b.add(c);
+        }
+    }
+}
+
+// The eight shifts and rotates: register counts (with high bits set now and
+// then, to show the count is taken modulo 64), immediate counts, every size,
+// and the memory forms.
+void shifts(case_builder& b, int rounds) {
+    constexpr const char* names[] = {"ASR", "ASL", "LSR", "LSL", "ROXR", "ROXL", "ROR", "ROL"};
+    constexpr std::uint32_t counts[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 0xFFFFFF41};
+    for (int round = 0; round < rounds; ++round)
+        for (unsigned type = 0; type < 4; ++type)
+            for (unsigned left = 0; left < 2; ++left) {
+                const std::string name = names[type * 2 + left];
+                for (unsigned size = 0; size < 3; ++size) {
+                    for (std::uint32_t count : counts) {
+                        const unsigned dn = b.below(8), dc = (dn + 1 + b.below(7)) % 8;
+                        reference_case c = b.start(name + size_suffix[size] + " D" + std::to_string(dc) + "=" +
+                                                   std::to_string(count) + ",D" + std::to_string(dn));
+                        c.regs[dc] = count;
+                        c.words.push_back(w(0xE020 | dc << 9 | left << 8 | size << 6 | type << 3 | dn));
+                        b.add(c);
+                    }
+                    const unsigned count = b.below(8), dn = b.below(8);
+                    reference_case c = b.start(name + size_suffix[size] + " #" + std::to_string(count == 0 ? 8 : count));
+                    c.words.push_back(w(0xE000 | count << 9 | left << 8 | size << 6 | type << 3 | dn));
+                    b.add(c);
+                }
+                for (ea form : alterable_memory) {
+                    reference_case c = b.start(name + " ");
+                    c.words.push_back(0);
+                    c.words[0] = w(0xE0C0 | type << 9 | left << 8 | b.operand(form, 2, c.words, c.name));
+                    b.add(c);
+                }
+            }
+}
+
+// MULU, MULS, DIVU, DIVS (no zero divisor: that traps, which a Linux process
+// sees as a signal); CHK without the trap.
+void multiply_divide(case_builder& b, int rounds) {
+    const std::vector<ea> sources = {ea::dn, ea::imm, ea::ind, ea::d16};
+    for (int round = 0; round < rounds; ++round)
+        for (unsigned op = 0; op < 4; ++op)
+            for (ea form : sources) {
+                const bool divide = op >= 2, is_signed = op % 2 == 1;
+                reference_case c = b.start(std::string(divide ? (is_signed ? "DIVS " : "DIVU ") : (is_signed ? "MULS " : "MULU ")));
+                c.words.push_back(0);
+                const std::uint16_t field = b.operand(form, 2, c.words, c.name);
+                const unsigned dn = b.below(8);
+                c.words[0] = w((divide ? 0x80C0 : 0xC0C0) | dn << 9 | (is_signed ? 0x100u : 0u) | field);
+                if (divide) {
+                    // The divisor word, made non-zero wherever it lives.
+                    std::uint16_t divisor = 0;
+                    if (form == ea::dn) {
+                        if ((c.regs[field] & 0xFFFF) == 0) c.regs[field] |= 1 + b.below(0xFFFF);
+                        divisor = static_cast<std::uint16_t>(c.regs[field]);
+                    } else if (form == ea::imm) {
+                        if (c.words[1] == 0) c.words[1] = 7;
+                        divisor = c.words[1];
+                    } else {
+                        const std::uint32_t at = (form == ea::ind ? a0_offset : a1_offset + static_cast<std::int16_t>(c.words[1]));
+                        if (c.data[at] == 0 && c.data[at + 1] == 0) c.data[at + 1] = 3;
+                        divisor = static_cast<std::uint16_t>(c.data[at] << 8 | c.data[at + 1]);
+                    }
+                    const std::uint32_t dividend = c.regs[dn];
+                    const bool overflow =
+                        is_signed ? [&] {
+                            const std::int64_t q = std::int64_t{static_cast<std::int32_t>(dividend)} / static_cast<std::int16_t>(divisor);
+                            return q < -32768 || q > 32767;
+                        }()
+                                  : dividend / divisor > 0xFFFF;
+                    if (overflow) c.flags_compared = divide_overflow_flags;
+                }
+                b.add(c);
+            }
+    for (int round = 0; round < 4 * rounds; ++round) {
+        const unsigned dn = b.below(8);
+        reference_case c = b.start("CHK #,D" + std::to_string(dn));
+        const std::uint16_t bound = static_cast<std::uint16_t>(b.below(0x8000));
+        c.regs[dn] = (c.regs[dn] & 0xFFFF0000) | (bound == 0 ? 0 : b.below(bound + 1u));
+        c.words = {w(0x41BC | dn << 9), bound};
+        c.flags_compared = chk_flags;
+        b.add(c);
+    }
+}
+
+// BTST, BCHG, BCLR, BSET, static and dynamic, on registers and memory bytes.
+void bit_operations(case_builder& b, int rounds) {
+    constexpr const char* names[] = {"BTST", "BCHG", "BCLR", "BSET"};
+    for (int round = 0; round < rounds; ++round)
+        for (unsigned type = 0; type < 4; ++type)
+            for (ea form : data_alterable) {
+                const unsigned dn = b.below(8);
+                reference_case dynamic = b.start(std::string(names[type]) + " D" + std::to_string(dn) + ",");
+                dynamic.words.push_back(0);
+                const std::uint16_t field = b.operand(form, 1, dynamic.words, dynamic.name);
+                if (form == ea::dn && field == dn) dynamic.regs[dn] = b.random();
+                dynamic.words[0] = w(0x0100 | dn << 9 | type << 6 | field);
+                b.add(dynamic);
+                reference_case fixed = b.start(std::string(names[type]) + " #,");
+                fixed.words = {0, w(b.below(256))};
+                fixed.words[0] = w(0x0800 | type << 6 | b.operand(form, 1, fixed.words, fixed.name));
+                b.add(fixed);
+            }
+}
+
+// Scc, DBcc and Bcc for every condition over all 32 CCR values; BSR, JMP, JSR.
+void conditions(case_builder& b) {
+    for (unsigned cc = 0; cc < 16; ++cc)
+        for (unsigned ccr = 0; ccr < 32; ++ccr) {
+            const std::string suffix = " cc=" + std::to_string(cc) + " ccr=" + std::to_string(ccr);
+            reference_case s = b.start("Scc" + suffix + " ");
+            s.words.push_back(0);
+            s.words[0] = w(0x50C0 | cc << 8 | b.operand(data_alterable[ccr % 7], 1, s.words, s.name));
+            s.ccr = static_cast<std::uint8_t>(ccr);
+            b.add(s);
+            const unsigned dn = b.below(8);
+            reference_case d = b.start("DBcc" + suffix);
+            d.words = {w(0x50C8 | cc << 8 | dn)};
+            d.target = target_form::disp16;
+            d.ccr = static_cast<std::uint8_t>(ccr);
+            if (ccr % 4 == 0) d.regs[dn] &= 0xFFFF0000;  // the count runs out
+            if (ccr % 4 == 1) d.regs[dn] = (d.regs[dn] & 0xFFFF0000) | 1;
+            b.add(d);
+            if (cc == 1) continue;  // that row is BSR
+            reference_case bcc = b.start("Bcc" + suffix);
+            bcc.words = {w(0x6000 | cc << 8)};
+            bcc.target = ccr % 2 ? target_form::disp8 : target_form::disp16;
+            bcc.ccr = static_cast<std::uint8_t>(ccr);
+            b.add(bcc);
+        }
+    for (auto [name, word, form] : {std::tuple{"BSR.S", 0x6100u, target_form::disp8}, std::tuple{"BSR.W", 0x6100u, target_form::disp16},
+                                    std::tuple{"JSR abs.L", 0x4EB9u, target_form::abs32}, std::tuple{"JMP abs.L", 0x4EF9u, target_form::abs32}}) {
+        reference_case c = b.start(name);
+        c.words = {w(word)};
+        c.target = form;
+        b.add(c);
+    }
+}
+
+// Moves MOVEM's address so that sixteen longs fit in the case's data: at
+// most 64 bytes from its start (A0 and -(A0) start there already).
+void keep_movem_in_data(case_builder& b, ea form, std::vector<std::uint16_t>& words) {
+    if (form == ea::d16) words[2] = w(static_cast<std::uint32_t>(b.even(-80, -16)));
+    if (form == ea::absl) {
+        const std::uint32_t a = b.data_address() + static_cast<std::uint32_t>(b.even(0, 64));
+        words[2] = w(a >> 16);
+        words[3] = w(a);
+    }
+}
+
+// MOVEM both ways in every mode, MOVEP, LEA, PEA, LINK, UNLK, EXG.
+void data_movement(case_builder& b, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        for (unsigned size = 0; size < 2; ++size) {
+            for (ea form : {ea::ind, ea::pre, ea::d16, ea::absl}) {
+                reference_case c = b.start(std::string("MOVEM") + (size ? ".L" : ".W") + " regs,");
+                c.words = {0, w(b.random())};
+                const std::uint16_t field = b.operand(form, 4, c.words, c.name);
+                keep_movem_in_data(b, form, c.words);
+                c.words[0] = w(0x4880 | size << 6 | field);
+                b.add(c);
+            }
+            for (ea form : {ea::ind, ea::post, ea::d16, ea::absl}) {
+                reference_case c = b.start(std::string("MOVEM") + (size ? ".L " : ".W "));
+                c.words = {0, w(b.random())};
+                const std::uint16_t field = b.operand(form, 4, c.words, c.name);
+                keep_movem_in_data(b, form, c.words);
+                c.words[0] = w(0x4C80 | size << 6 | field);
+                c.name += ",regs";
+                b.add(c);
+            }
+        }
+        for (unsigned opmode = 4; opmode < 8; ++opmode) {
+            reference_case c = b.start("MOVEP opmode " + std::to_string(opmode));
+            c.words = {w(0x0108 | b.below(8) << 9 | opmode << 6 | b.below(2)), w(b.below(41) - 20)};
+            b.add(c);
+        }
+        for (ea form : control) {
+            reference_case lea = b.start("LEA ");
+            lea.words.push_back(0);
+            lea.words[0] = w(0x41C0 | (3 + b.below(3)) << 9 | b.operand(form, 4, lea.words, lea.name));
+            b.add(lea);
+            reference_case pea = b.start("PEA ");
+            pea.words.push_back(0);
+            pea.words[0] = w(0x4840 | b.operand(form, 4, pea.words, pea.name));
+            b.add(pea);
+        }
+        reference_case link = b.start("LINK");
+        link.words = {w(0x4E50 | (3 + b.below(4))), w(b.even(-40, 40))};
+        b.add(link);
+        reference_case unlk = b.start("UNLK A6");
+        unlk.words = {0x4E5E};
+        b.add(unlk);
+        for (unsigned mode : {0x08u, 0x09u, 0x11u}) {
+            reference_case c = b.start("EXG");
+            c.words = {w(0xC100 | b.below(8) << 9 | mode << 3 | b.below(8))};
+            b.add(c);
+        }
+    }
+}
+
+std::vector<reference_case> all_cases() {
+    case_builder b;
+    dyadic(b, 3);
+    immediates(b, 3);
+    moves(b, 1);
+    extended(b, 12);
+    single_operand(b, 3);
+    shifts(b, 2);
+    multiply_divide(b, 12);
+    bit_operations(b, 3);
+    conditions(b);
+    data_movement(b, 8);
+    return b.cases;
+}
+
+// Cases where the two cores are known to differ, left out of the comparison:
+// what, which operation words, and why.
+struct known_difference {
+    const char* what;
+    bool (*applies)(std::uint16_t word);
+    const char* reason;
+};
+
+constexpr known_difference known_differences[] = {
+    {"ADDX SUBX ABCD SBCD -(Ay),-(Ax) and CMPM (Ay)+,(Ax)+ with Ax = Ay",
+     [](std::uint16_t word) {
+         const bool memory_pair = (word & 0xA138) == 0x8108 || (word & 0xF138) == 0xB108;
+         return memory_pair && (word & 0xC0) != 0xC0 && (word >> 9 & 7) == (word & 7);
+     },
+     "our machine takes the destination operand first and the 68000 the source, so one register for both "
+     "swaps the two addresses; this machine keeps its order"},
+    {"ASL ASR LSL LSR on a memory word whose effective-address bit 3 differs from bit 9",
+     [](std::uint16_t word) { return (word & 0xFCC0) == 0xE0C0 && (word >> 3 & 1) != (word >> 9 & 1); },
+     "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
+};
+
+const known_difference* known(const reference_case& c) {
+    for (const known_difference& k : known_differences)
+        if (k.applies(c.words[0])) return &k;
+    return nullptr;
+}
+
+std::string hex(std::uint32_t v) {
+    std::ostringstream s;
+    s << std::hex << std::uppercase << v;
+    return s.str();
+}
+
+// The words as our machine sees them: the target words filled in from the
+// addresses the reference program was linked at.
+std::vector<std::uint16_t> machine_words(const reference_case& c, const reference_result& r) {
+    std::vector<std::uint16_t> words = c.words;
+    const std::uint32_t displacement = r.target - r.address - 2;
+    switch (c.target) {
+    case target_form::none: break;
+    case target_form::disp8: words[0] = w(words[0] | (displacement & 0xFF)); break;
+    case target_form::disp16: words.insert(words.begin() + 1, w(displacement)); break;
+    case target_form::abs32: words.insert(words.begin() + 1, {w(r.target >> 16), w(r.target)}); break;
+    }
+    return words;
+}
+
+// Runs case i on a fresh machine in user mode; the differences, or "".
+std::string compare_case(const reference_case& c, const reference_result& r, std::size_t i) {
+    machine_state m;
+    null_host host;
+    const std::vector<std::uint16_t> words = machine_words(c, r);
+    const std::uint32_t code_size = 2 * static_cast<std::uint32_t>(words.size());
+    if (m.memory.create_block("CODE", r.address, code_size) != common::status::ok ||
+        m.memory.create_block("DATA", case_data_address(i), data_size) != common::status::ok)
+        return "no room for the case's blocks";
+    m.memory.find_block(r.address)->type = block_ram;
+    m.memory.find_block(case_data_address(i))->type = block_ram;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const std::uint32_t at = r.address + 2 * static_cast<std::uint32_t>(k);
+        (void)m.memory.write_byte_direct(at, static_cast<std::uint8_t>(words[k] >> 8));
+        (void)m.memory.write_byte_direct(at + 1, static_cast<std::uint8_t>(words[k]));
+    }
+    for (std::uint32_t k = 0; k < data_size; ++k) (void)m.memory.write_byte_direct(case_data_address(i) + k, c.data[k]);
+    for (int k = 0; k < 15; ++k) m.registers.slot[static_cast<std::size_t>(k)] = c.regs[static_cast<std::size_t>(k)];
+    m.registers.slot[reg_usp] = c.regs[15];
+    m.registers.slot[reg_ssp] = 0x7000;
+    m.registers.slot[reg_sr] = c.ccr;
+    m.registers.slot[reg_pc] = r.address;
+    m.registers.working_pc = r.address;
+
+    std::ostringstream diff;
+    const common::status_code outcome = step(m, host);
+    if (outcome != common::status::ok) diff << " outcome " << outcome;
+    for (int k = 0; k < 16; ++k) {
+        const std::uint32_t got = m.registers.slot[static_cast<std::size_t>(k == 15 ? reg_usp : k)];
+        if (got != r.regs[static_cast<std::size_t>(k)])
+            diff << " " << (k < 8 ? "D" : "A") << k % 8 << "=" << hex(got) << " want " << hex(r.regs[static_cast<std::size_t>(k)]);
+    }
+    const std::uint32_t sr_mask = 0xFF00u | c.flags_compared;
+    if ((m.registers.slot[reg_sr] & sr_mask) != (r.sr & sr_mask))
+        diff << " SR=" << hex(m.registers.slot[reg_sr]) << " want " << hex(r.sr) << " (compared " << hex(sr_mask) << ")";
+    const std::uint32_t pc = r.taken ? r.target : r.address + code_size;
+    if (m.registers.working_pc != pc) diff << " PC=" << hex(m.registers.working_pc) << " want " << hex(pc);
+    for (std::uint32_t k = 0; k < data_size; ++k) {
+        std::uint8_t got = 0;
+        std::uint16_t index = 0;
+        (void)m.memory.read_byte_direct(case_data_address(i) + k, got, index);
+        if (got != r.data[k]) diff << " data+" << k << "=" << hex(got) << " want " << hex(r.data[k]);
+    }
+    if (diff.str().empty()) return {};
+    std::ostringstream text;
+    text << c.name << " [";
+    for (std::uint16_t word : words) text << " " << hex(word);
+    text << " ] ccr=" << hex(c.ccr) << " regs";
+    for (std::uint32_t v : c.regs) text << " " << hex(v);
+    text << "\n   " << diff.str();
+    return text.str();
+}
+
+TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
+    if (const std::string missing = reference_tools(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::vector<reference_case> cases = all_cases();
+    std::vector<reference_result> results;
+    std::string error;
+    ASSERT_TRUE(run_reference(cases, results, error)) << error;
+
+    std::map<std::string, int> failures;  // by mnemonic
+    int shown = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (known(cases[i]) != nullptr) continue;
+        const std::string diff = compare_case(cases[i], results[i], i);
+        if (diff.empty()) continue;
+        ++failures[cases[i].name.substr(0, cases[i].name.find_first_of(" ."))];
+        if (++shown <= 60) ADD_FAILURE() << diff;
+    }
+    for (const auto& [mnemonic, count] : failures) ADD_FAILURE() << mnemonic << ": " << count << " cases differ";
+}
+
+}  // namespace
+}  // namespace machine::qemu
