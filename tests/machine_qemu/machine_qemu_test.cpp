@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -549,26 +550,36 @@ std::vector<reference_case> all_cases() {
 // what, which operation words, and why.
 struct known_difference {
     const char* what;
-    bool (*applies)(std::uint16_t word);
+    bool (*applies)(const reference_case& c);
     const char* reason;
 };
 
 constexpr known_difference known_differences[] = {
     {"ADDX SUBX ABCD SBCD -(Ay),-(Ax) and CMPM (Ay)+,(Ax)+ with Ax = Ay",
-     [](std::uint16_t word) {
+     [](const reference_case& c) {
+         const std::uint16_t word = c.words[0];
          const bool memory_pair = (word & 0xA138) == 0x8108 || (word & 0xF138) == 0xB108;
          return memory_pair && (word & 0xC0) != 0xC0 && (word >> 9 & 7) == (word & 7);
      },
      "our machine takes the destination operand first and the 68000 the source, so one register for both "
      "swaps the two addresses; this machine keeps its order"},
+    {"MOVEM registers to -(An) with An in the list",
+     [](const reference_case& c) {  // the mask runs from bit 15 = D0 to bit 0 = A7
+         return (c.words[0] & 0xFFB8) == 0x48A0 && (c.words[1] >> (7 - (c.words[0] & 7)) & 1) != 0;
+     },
+     "the machine stores An as the pre-decrement left it (An - size), as a 68020 does; the 68000 stores the value "
+     "An had before the instruction"},
     {"ASL ASR LSL LSR on a memory word whose effective-address bit 3 differs from bit 9",
-     [](std::uint16_t word) { return (word & 0xFCC0) == 0xE0C0 && (word >> 3 & 1) != (word >> 9 & 1); },
+     [](const reference_case& c) {
+         const std::uint16_t word = c.words[0];
+         return (word & 0xFCC0) == 0xE0C0 && (word >> 3 & 1) != (word >> 9 & 1);
+     },
      "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
 };
 
 const known_difference* known(const reference_case& c) {
     for (const known_difference& k : known_differences)
-        if (k.applies(c.words[0])) return &k;
+        if (k.applies(c)) return &k;
     return nullptr;
 }
 
@@ -653,15 +664,21 @@ TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
     ASSERT_TRUE(run_reference(cases, results, error)) << error;
 
     std::map<std::string, int> failures;  // by mnemonic
+    std::map<std::string, int> skipped;   // by known difference
     int shown = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (known(cases[i]) != nullptr) continue;
+        if (const known_difference* k = known(cases[i]); k != nullptr) {
+            ++skipped[k->what];
+            continue;
+        }
         const std::string diff = compare_case(cases[i], results[i], i);
         if (diff.empty()) continue;
         ++failures[cases[i].name.substr(0, cases[i].name.find_first_of(" ."))];
         if (++shown <= 60) ADD_FAILURE() << diff;
     }
     for (const auto& [mnemonic, count] : failures) ADD_FAILURE() << mnemonic << ": " << count << " cases differ";
+    std::cout << cases.size() << " cases run on both cores\n";
+    for (const auto& [what, count] : skipped) std::cout << count << " left out: " << what << "\n";
 }
 
 }  // namespace
