@@ -3,6 +3,11 @@
 // the registers into the record. A case with a target has a second copy of the
 // storing code at label a<i> that also marks the record as taken. At the end
 // one write call sends the data blocks and the records to standard output.
+//
+// An instruction that takes an exception arrives as a signal: the handler
+// (on a stack of its own, so that the case's data stays untouched) copies the
+// registers, SR and PC from the signal context into the case's record and
+// makes the return from the signal resume after the case.
 #include "tests/machine_qemu/qemu_reference.h"
 
 #include <fcntl.h>
@@ -19,8 +24,58 @@
 namespace machine::qemu {
 namespace {
 
-// A record: registers in (64), registers out (64), SR, taken, t<i>, a<i>.
-constexpr std::uint32_t record_size = 64 + 64 + 2 + 2 + 4 + 4;
+// A record: registers in (64), registers out (64), SR, taken, trap PC, signal, t<i>, a<i>.
+constexpr std::uint32_t record_size = 64 + 64 + 2 + 2 + 4 + 4 + 4 + 4;
+
+// Installs the handler for SIGILL and SIGFPE (old sigaction, SA_ONSTACK) on an
+// alternate stack; the handler fills the record at `record` from the signal
+// context (d0, d1, a0, a1, usp, sr and pc live there; the other registers are
+// as the exception left them) and sets the context's PC to `resume`.
+constexpr const char* signal_setup = R"(	move.l #186, %d0
+	move.l #altstack, %d1
+	moveq #0, %d2
+	trap #0
+	move.l #67, %d0
+	moveq #4, %d1
+	move.l #action, %d2
+	moveq #0, %d3
+	trap #0
+	move.l #67, %d0
+	moveq #8, %d1
+	move.l #action, %d2
+	moveq #0, %d3
+	trap #0
+)";
+constexpr const char* signal_handler = R"(handler:
+	movem.l %d0-%d7/%a0-%a6, trapregs
+	move.l 12(%sp), %a0
+	move.l 8(%a0), trapregs
+	move.l 12(%a0), trapregs+4
+	move.l 16(%a0), trapregs+32
+	move.l 20(%a0), trapregs+36
+	move.l 4(%a0), trapregs+60
+	move.w 24(%a0), trapregs+64
+	clr.w trapregs+66
+	move.l 26(%a0), trapregs+68
+	move.l 4(%sp), trapregs+72
+	move.l resume, 26(%a0)
+	move.l record, %a1
+	lea trapregs, %a2
+	moveq #18, %d0
+1:	move.l (%a2)+, (%a1)+
+	dbf %d0, 1b
+	rts
+)";
+constexpr const char* signal_data = R"(	.bss
+trapregs:	.space 76
+record:	.space 4
+resume:	.space 4
+sigstack:	.space 8192
+	.section .rodata
+altstack:	.long sigstack, 0, 8192
+action:	.long handler, 0, 0x08000000, 0
+	.data
+)";
 
 // Runs argv with standard output sent to out_path (when not empty); true when
 // it exits with 0. No shell: the paths are arguments.
@@ -69,14 +124,17 @@ void store_results(std::ostream& s, std::size_t i) {
 
 std::string program_text(const std::vector<reference_case>& cases) {
     std::ostringstream s;
-    s << "\t.text\n\t.globl _start\n_start:\n";
+    s << "\t.text\n\t.globl _start\n_start:\n" << signal_setup;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const reference_case& c = cases[i];
+        if (c.target == target_form::on_stack) s << "\tmove.l #a" << i << ", " << case_data_address(i) + static_cast<std::uint32_t>(c.return_address_at) << "\n";
+        if (c.traps) s << "\tmove.l #o" << i << ", record\n\tmove.l #n" << i << ", resume\n";
         s << "\tmovem.l r" << i << ", %d0-%d7/%a0-%a7\n";
         s << "\tmove.w #" << unsigned{c.ccr} << ", %ccr\n";
         s << "t" << i << ":\n";
         switch (c.target) {
-        case target_form::none: break;
+        case target_form::none:
+        case target_form::on_stack: break;
         case target_form::disp8:
             s << "\t.byte 0x" << std::hex << (c.words[0] >> 8) << std::dec << ", a" << i << "-t" << i << "-2\n";
             break;
@@ -85,18 +143,19 @@ std::string program_text(const std::vector<reference_case>& cases) {
         }
         if (c.target == target_form::disp16) s << "\t.word a" << i << "-t" << i << "-2\n";
         if (c.target == target_form::abs32) s << "\t.long a" << i << "\n";
-        for (std::size_t k = c.target == target_form::none ? 0 : 1; k < c.words.size(); ++k) word(s, c.words[k]);
+        const bool words_name_target = c.target != target_form::none && c.target != target_form::on_stack;
+        for (std::size_t k = words_name_target ? 1 : 0; k < c.words.size(); ++k) word(s, c.words[k]);
         store_results(s, i);
         if (c.target != target_form::none) {
             s << "\tbra.w n" << i << "\na" << i << ":\n";
             store_results(s, i);
-            s << "\tmove.w #1, o" << i << "+66\nn" << i << ":\n";
+            s << "\tmove.w #1, o" << i << "+66\n";
         }
+        if (c.target != target_form::none || c.traps) s << "n" << i << ":\n";
     }
     s << "\tmoveq #4, %d0\n\tmoveq #1, %d1\n\tmove.l #" << data_base << ", %d2\n";
     s << "\tmove.l #the_end-" << data_base << ", %d3\n\ttrap #0\n";
-    s << "\tmoveq #1, %d0\n\tmoveq #0, %d1\n\ttrap #0\n";
-    s << "\t.data\n";
+    s << "\tmoveq #1, %d0\n\tmoveq #0, %d1\n\ttrap #0\n" << signal_handler << signal_data;
     for (const reference_case& c : cases) {
         s << "\t.byte ";
         for (std::size_t k = 0; k < c.data.size(); ++k) s << (k ? "," : "") << unsigned{c.data[k]};
@@ -105,7 +164,7 @@ std::string program_text(const std::vector<reference_case>& cases) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         s << "r" << i << ":\t.long ";
         for (std::size_t k = 0; k < 16; ++k) s << (k ? "," : "") << cases[i].regs[k];
-        s << "\no" << i << ":\t.fill 17,4,0\n\t.long t" << i << ", ";
+        s << "\no" << i << ":\t.fill 19,4,0\n\t.long t" << i << ", ";
         if (cases[i].target == target_form::none) s << "0\n";
         else s << "a" << i << "\n";
     }
@@ -160,8 +219,10 @@ bool run_reference(const std::vector<reference_case>& cases, std::vector<referen
         for (std::size_t k = 0; k < 16; ++k) r.regs[k] = big_endian(bytes, at + 4 * k, 4);
         r.sr = static_cast<std::uint16_t>(big_endian(bytes, at + 64, 2));
         r.taken = big_endian(bytes, at + 66, 2) != 0;
-        r.address = big_endian(bytes, at + 68, 4);
-        r.target = big_endian(bytes, at + 72, 4);
+        r.trap_pc = big_endian(bytes, at + 68, 4);
+        r.signal = big_endian(bytes, at + 72, 4);
+        r.address = big_endian(bytes, at + 76, 4);
+        r.target = big_endian(bytes, at + 80, 4);
     }
     return true;
 }
