@@ -182,6 +182,12 @@ private:
 
 std::uint16_t w(unsigned v) { return static_cast<std::uint16_t>(v); }
 
+// A mnemonic and the bits that make its operation word.
+struct named_bits {
+    const char* name;
+    unsigned bits;
+};
+
 // <ea>,Dn and Dn,<ea> forms of ADD, SUB, CMP, AND, OR, EOR; ADDA, SUBA, CMPA.
 void dyadic(case_builder& b, int rounds) {
     struct op {
@@ -217,10 +223,7 @@ void dyadic(case_builder& b, int rounds) {
                         b.add(c);
                     }
             }
-    constexpr struct {
-        const char* name;
-        unsigned family;
-    } address_ops[] = {{"ADDA", 0xD}, {"SUBA", 0x9}, {"CMPA", 0xB}};
+    constexpr named_bits address_ops[] = {{"ADDA", 0xD}, {"SUBA", 0x9}, {"CMPA", 0xB}};
     for (int round = 0; round < rounds; ++round)
         for (const auto& o : address_ops)
             for (unsigned size = 1; size < 3; ++size) {
@@ -231,7 +234,7 @@ void dyadic(case_builder& b, int rounds) {
                     c.words.push_back(0);
                     const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
                     const unsigned an = 3 + b.below(3);
-                    c.words[0] = w(o.family << 12 | an << 9 | (size == 1 ? 3u : 7u) << 6 | field);
+                    c.words[0] = w(o.bits << 12 | an << 9 | (size == 1 ? 3u : 7u) << 6 | field);
                     b.add(c);
                 }
             }
@@ -239,10 +242,7 @@ void dyadic(case_builder& b, int rounds) {
 
 // ADDI, SUBI, CMPI, ANDI, ORI, EORI; ADDQ, SUBQ; MOVEQ; the CCR immediates.
 void immediates(case_builder& b, int rounds) {
-    constexpr struct {
-        const char* name;
-        unsigned bits;
-    } ops[] = {{"ORI", 0x0}, {"ANDI", 0x2}, {"SUBI", 0x4}, {"ADDI", 0x6}, {"EORI", 0xA}, {"CMPI", 0xC}};
+    constexpr named_bits ops[] = {{"ORI", 0x0}, {"ANDI", 0x2}, {"SUBI", 0x4}, {"ADDI", 0x6}, {"EORI", 0xA}, {"CMPI", 0xC}};
     for (int round = 0; round < rounds; ++round) {
         for (const auto& o : ops)
             for (unsigned size = 0; size < 3; ++size)
@@ -357,17 +357,14 @@ void extended(case_builder& b, int rounds) {
 
 // NEGX, CLR, NEG, NOT, TST, TAS, EXT, SWAP.
 void single_operand(case_builder& b, int rounds) {
-    constexpr struct {
-        const char* name;
-        unsigned base;
-    } ops[] = {{"NEGX", 0x4000}, {"CLR", 0x4200}, {"NEG", 0x4400}, {"NOT", 0x4600}, {"TST", 0x4A00}};
+    constexpr named_bits ops[] = {{"NEGX", 0x4000}, {"CLR", 0x4200}, {"NEG", 0x4400}, {"NOT", 0x4600}, {"TST", 0x4A00}};
     for (int round = 0; round < rounds; ++round) {
         for (const auto& o : ops)
             for (unsigned size = 0; size < 3; ++size)
                 for (ea form : data_alterable) {
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
                     c.words.push_back(0);
-                    c.words[0] = w(o.base | size << 6 | b.operand(form, size_bytes[size], c.words, c.name));
+                    c.words[0] = w(o.bits | size << 6 | b.operand(form, size_bytes[size], c.words, c.name));
                     b.add(c);
                 }
         for (ea form : data_alterable) {
