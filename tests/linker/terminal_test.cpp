@@ -1,16 +1,12 @@
 // basten on a real terminal: the program runs in a private tmux server, takes
 // its answers as keys, and leaves its messages on the terminal it gives back.
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "link_fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace linker {
 namespace {
@@ -22,43 +18,24 @@ using testing::symbol_line;
 class basten_terminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+        if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
         const fs::path basten = fs::path(M68K_BIN_DIR) / "basten";
         if (!fs::exists(basten)) GTEST_SKIP() << "basten not built";
         dir.write("MAIN.OBJ", object_text(true, {{8, 0}}, {symbol_line("OUT", 0, 2)},
                                           "KKKK\r\nOUT\r\n4EB9000000004E75LLLL"));
         dir.write("IO.OBJ", object_text(false, {{2, 0x2000}}, {symbol_line("OUT", 0x2000, 4)}, "4E75LLLL"));
-        server = "basten_test_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         const std::string inner = "cd " + dir.path().string() + " && IDIOMA=2 M68K_QUIET=1 " + basten.string() +
                                   "; echo EXIT=\\$?; sleep 30";
-        tmux("new-session -d -s t -x 100 -y 30 \"" + inner + "\"");
+        session.start(inner, 100, 30, dir.path());
         ASSERT_TRUE(wait_for("File name  1 :")) << screen();
     }
-    void TearDown() override {
-        if (!server.empty()) tmux("kill-server");
-    }
-
-    // Runs tmux on the test's own server; what it printed.
-    std::string tmux(const std::string& arguments) {
-        const fs::path out = dir.path() / "tmux.out";
-        const std::string line =
-            "tmux -L " + server + " -f /dev/null " + arguments + " > '" + out.string() + "' 2>/dev/null";
-        if (std::system(line.c_str()) != 0) return {};
-        return dir.read("tmux.out");
-    }
-    std::string screen() { return tmux("capture-pane -p -t t"); }
-    void keys(const std::string& names) { tmux("send-keys -t t " + names); }
-    bool wait_for(const std::string& text) {
-        for (int i = 0; i < 100; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    std::string tmux(const std::string& arguments) { return session.tmux(arguments); }
+    std::string screen() { return session.screen(); }
+    void keys(const std::string& names) { session.keys(names); }
+    bool wait_for(const std::string& text) { return session.wait_for(text); }
 
     testing::scratch_directory dir;
-    std::string server;
+    test_support::tmux_session session{"basten_test"};
 };
 
 TEST_F(basten_terminal, links_from_the_keyboard_and_leaves_the_result_visible) {
