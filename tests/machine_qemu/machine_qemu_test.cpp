@@ -56,11 +56,13 @@ constexpr std::uint32_t edge_values[] = {0,          1,          0x7F,       0x8
                                          0x7FFF,     0x8000,     0xFFFF,     0x10000,    0xFFFF8000,
                                          0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFF80, 0x00FF00FF};
 
-// Cases where the two cores are known to differ, left out of the comparison:
-// what, which operation words, and why.
+// Cases where the two cores are known to differ: what, which cases, the flags
+// left out of the comparison (none: the whole case is left out), and why. The
+// first row that applies counts.
 struct known_difference {
     const char* what;
     bool (*applies)(const reference_case& c);
+    std::uint8_t flags_left_out;
     const char* reason;
 };
 
@@ -71,12 +73,14 @@ constexpr known_difference known_differences[] = {
          const bool memory_pair = (word & 0xA138) == 0x8108 || (word & 0xF138) == 0xB108;
          return memory_pair && (word & 0xC0) != 0xC0 && (word >> 9 & 7) == (word & 7);
      },
+     0,
      "our machine takes the destination operand first and the 68000 the source, so one register for both "
      "swaps the two addresses; this machine keeps its order"},
     {"MOVEM registers to -(An) with An in the list",
      [](const reference_case& c) {  // the mask runs from bit 15 = D0 to bit 0 = A7
          return (c.words[0] & 0xFFB8) == 0x48A0 && (c.words[1] >> (7 - (c.words[0] & 7)) & 1) != 0;
      },
+     0,
      "the machine stores An as the pre-decrement left it (An - size), as a 68020 does; the 68000 stores the value "
      "An had before the instruction"},
     {"ASL ASR LSL LSR on a memory word whose effective-address bit 3 differs from bit 9",
@@ -84,16 +88,22 @@ constexpr known_difference known_differences[] = {
          const std::uint16_t word = c.words[0];
          return (word & 0xFCC0) == 0xE0C0 && (word >> 3 & 1) != (word >> 9 & 1);
      },
-     "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
+     0, "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
+    {"ASL on a memory word: V", [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0xE1C0; }, flag_v,
+     "qemu leaves V clear when the msb changes (9DEC shifted to 3BD8 gives V = 0)"},
+    {"ABCD with digits above 9",
+     [](const reference_case& c) { return (c.words[0] & 0xF1F0) == 0xC100 && c.name.ends_with("(any digits)"); }, 0,
+     "the 68000 manual gives no result for them and the two cores decimal-adjust them differently "
+     "(49 + BF + X: qemu 49, our machine AF); SBCD and NBCD agree and stay compared"},
     {"ILLEGAL and the A and F lines",
-     [](const reference_case& c) { return c.words[0] == 0x4AFC || c.words[0] >> 12 == 0xA || c.words[0] >> 12 == 0xF; },
+     [](const reference_case& c) { return c.words[0] == 0x4AFC || c.words[0] >> 12 == 0xA || c.words[0] >> 12 == 0xF; }, 0,
      "the machine saves the address after the operation word, the 68000 the address of the instruction; only a "
      "refused privileged instruction is put back on itself"},
     {"MOVE to SR in user mode",
-     [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0x46C0; },
+     [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0x46C0; }, 0,
      "qemu-m68k stops on an internal error (insn_opsize) for -cpu m68000 instead of the privilege violation"},
     {"ANDI ORI EORI to SR in user mode",
-     [](const reference_case& c) { return c.words[0] == 0x027C || c.words[0] == 0x007C || c.words[0] == 0x0A7C; },
+     [](const reference_case& c) { return c.words[0] == 0x027C || c.words[0] == 0x007C || c.words[0] == 0x0A7C; }, 0,
      "qemu-m68k gives the privilege violation (vector 8) no signal and ends the whole program"},
 };
 
@@ -172,8 +182,11 @@ public:
     }
 
     void add(reference_case c) {
-        if (const known_difference* k = known(c); k != nullptr) ++left_out[k->what];
-        else cases.push_back(std::move(c));
+        const known_difference* k = known(c);
+        if (k != nullptr) ++left_out[k->what];
+        if (k != nullptr && k->flags_left_out == 0) return;
+        if (k != nullptr) c.flags_compared &= static_cast<std::uint8_t>(~k->flags_left_out);
+        cases.push_back(std::move(c));
     }
 
 private:
@@ -331,7 +344,10 @@ void extended(case_builder& b, int rounds) {
                     const unsigned x = memory ? 1 : b.below(8), y = memory ? b.below(2) : b.below(8);
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + (memory ? " -(Ay),-(Ax)" : " Dy,Dx"));
                     c.words.push_back(w(o.base | x << 9 | size << 6 | memory << 3 | y));
-                    if (o.bcd) {
+                    if (o.bcd && round % 3 == 2) {
+                        c.name += " (any digits)";
+                        c.flags_compared = bcd_flags;
+                    } else if (o.bcd) {
                         c.flags_compared = bcd_flags;
                         for (std::uint32_t& r : std::span(c.regs).first(8)) r = (r & ~0xFFu) | decimal();
                         for (std::uint8_t& d : c.data) d = static_cast<std::uint8_t>(decimal());
@@ -777,7 +793,7 @@ TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
     }
     for (const auto& [mnemonic, count] : failures) ADD_FAILURE() << mnemonic << ": " << count << " cases differ";
     std::cout << cases.size() << " cases run on both cores\n";
-    for (const auto& [what, count] : b.left_out) std::cout << count << " left out: " << what << "\n";
+    for (const auto& [what, count] : b.left_out) std::cout << count << " cases, known difference: " << what << "\n";
 }
 
 }  // namespace
