@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "simulator/machine/decoder.h"
@@ -158,17 +159,17 @@ bool byte_readable(const machine_state& m, std::uint32_t address) {
     return block != nullptr && (!block->supervisor_only() || m.registers.supervisor());
 }
 
-// True when the n extension words from the address can all be read, as the
-// disassembler of the step reads them.
-bool extension_words_readable(const machine_state& m, std::uint32_t first, unsigned n) {
+// The first byte of the n extension words from the address that the disassembler
+// of the step could not read, or none when they can all be read.
+std::optional<std::uint32_t> unreadable_extension_byte(const machine_state& m, std::uint32_t first, unsigned n) {
     const std::uint32_t last = first + 2 * n - 1;
     const memory_block* block = m.memory.find_block(last);
     if (block != nullptr && block->contains(first) &&
         (!block->supervisor_only() || m.registers.supervisor()))
-        return true;
+        return std::nullopt;
     for (std::uint32_t a = first; a != last + 1; ++a)
-        if (!byte_readable(m, a)) return false;
-    return true;
+        if (!byte_readable(m, a)) return a;
+    return std::nullopt;
 }
 
 // Writes the trace line of an instruction: its address and its text, or the
@@ -219,8 +220,13 @@ status_code execute_next(machine_state& m, host& h) {
     }
     if (tracing) {
         if (const status_code s = trace_instruction(m, h, address, word); s != st::ok) return s;
-    } else if (entry.reads != 0 && !extension_words_readable(m, address + 2, entry.reads)) {
-        return st::bus_read_unallocated;
+    } else if (entry.reads != 0) {
+        // The bus error frame names the byte the failed read was about to touch.
+        if (const auto refused = unreadable_extension_byte(m, address + 2, entry.reads)) {
+            m.memory.access().address = *refused;
+            m.memory.access().direction = 1;
+            return st::bus_read_unallocated;
+        }
     }
     r.instruction_register = word;
     m.flags.program_space = 0;
