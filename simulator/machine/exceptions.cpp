@@ -299,24 +299,14 @@ status_code wait_in_stop(machine_state& m, host& h) {
     h.stop_window(true);
     for (;;) {
         const unsigned level = m.requests.highest_request();
-        if (level == reset_request) {  // the next step dispatches it as a reset
+        // A reset or a level that gets through ends the wait; the request stays
+        // listed and the step's dispatch takes it, as it takes one between
+        // instructions, so that it is answered before the run loop looks at the
+        // end address.
+        if (level == reset_request || level == 7 || (level != 0 && level > m.registers.interrupt_mask())) {
             m.state = run_state::running;
             h.stop_window(false);
-            return st::ok;
-        }
-        if (level == 7 || (level != 0 && level > m.registers.interrupt_mask())) {
-            m.state = run_state::running;
-            h.stop_window(false);
-            ++m.flags.pending_exceptions;
-            m.vector_taken = false;
-            const status_code s = interrupt_processing(m, h);
-            if (s != st::ok) return s;
-            if (m.vector_taken) {
-                m.vector_taken = false;
-                fetch_vector(m);
-                m.flags.processing_state = processing_instructions;
-            }
-            return st::ok;
+            return st::interrupt_detected;
         }
         if (level != 0 && level != m.refused_level) {
             h.show_text(machine_text::interrupt_disabled, level);

@@ -52,9 +52,9 @@ status_code bus_error_processing(machine_state& machine, host& front);
 status_code address_error_processing(machine_state& machine, host& front);
 
 // The stopped state: waits for a request of level 7, a reset or a level above the
-// mask. An interrupt is taken at once (its handler's PC fetched); a reset is left
-// pending for the next step. When the host gives up, the machine stays stopped
-// (run_state::stopped) and 0 is returned; the next step resumes the wait.
+// mask, and returns 78 for it (the request still listed: the step's dispatch takes
+// it). When the host gives up, the machine stays stopped (run_state::stopped) and
+// 0 is returned; the next step resumes the wait.
 status_code wait_in_stop(machine_state& machine, host& front);
 
 // The vector address of a trap-class status, 0 when the status has no vector.

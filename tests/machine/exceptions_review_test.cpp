@@ -1,5 +1,6 @@
 // Exception processing at its corners: what the error frames hold when the
-// failure is found before the instruction runs.
+// failure is found before the instruction runs, and the requests that end
+// the stopped state of STOP.
 #include "tests/machine/machine_fixture.h"
 
 namespace machine::testing {
@@ -41,6 +42,49 @@ TEST_F(exception_corner_test, ExtensionWordOutsideMemoryFrameNamesTheWord) {
         EXPECT_EQ(peek_long(ssp + 2), 0x3000u);
         EXPECT_EQ(peek_long(ssp + 10), 0x2FFCu);
     }
+}
+
+// A reset pressed while the processor waits in STOP is taken in the same step,
+// so that a run whose end address is the STOP does not end with it unanswered.
+TEST_F(exception_corner_test, ResetDuringStopIsProcessedAtOnce) {
+    struct stop_reset_case {
+        const char* name;
+        answer end_execution;
+        common::status_code result;
+        std::uint32_t pc;
+    };
+    const stop_reset_case cases[] = {
+        {"reset routine", answer::no, st::ok, 0x1400},
+        {"end the run", answer::yes, st::interrupted_by_user, 0x1004},
+    };
+    for (const stop_reset_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_state();
+        m.flags.exception_processing = 1;
+        host.end_execution = c.end_execution;
+        host.execute_routine = answer::yes;
+        host.requests_while_stopped = {reset_request};
+        poke_words(code_address, {0x4E72, 0x2000});  // STOP #$2000
+        EXPECT_EQ(run_instruction(m, host), c.result);
+        EXPECT_EQ(m.state, run_state::running);
+        EXPECT_EQ(m.requests.highest_request(), 0u);
+        EXPECT_EQ(reg(PC), c.pc);
+        EXPECT_EQ(m.flags.pending_exceptions, 0);
+    }
+}
+
+// An interrupt that ends the STOP but whose frame cannot be written becomes one
+// bus error: one exception is being handled, not two.
+TEST_F(exception_corner_test, InterruptFrameFailingDuringStopCountsOnce) {
+    reg(SSP) = 0x8004;  // the PC of the short frame would go to 008000, past the stack block
+    host.requests_while_stopped = {5};
+    poke_words(code_address, {0x4E72, 0x2000});
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(reg(PC), handler(2));
+    EXPECT_EQ(m.flags.pending_exceptions, 1);
+    poke_words(handler(2), {0x4E73});  // RTE ends the one handler
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(m.flags.pending_exceptions, 0);
 }
 
 }  // namespace

@@ -342,7 +342,7 @@ TEST_F(exception_test, StopStaysStoppedWhenNothingCanCome) {
     EXPECT_EQ(reg(PC), handler(30));
 }
 
-TEST_F(exception_test, ResetEndsTheStopAndIsProcessedNext) {
+TEST_F(exception_test, ResetEndsTheStopAndIsProcessedAtOnce) {
     processing(true);
     host.end_execution = answer::no;
     host.execute_routine = answer::yes;
@@ -350,7 +350,6 @@ TEST_F(exception_test, ResetEndsTheStopAndIsProcessedNext) {
     poke_words(code_address, {0x4E72, 0x2000});
     EXPECT_EQ(run_instruction(m, host), st::ok);
     EXPECT_EQ(m.state, run_state::running);
-    EXPECT_EQ(run_instruction(m, host), st::ok);
     EXPECT_EQ(reg(PC), 0x1400u);
 }
 
