@@ -294,6 +294,7 @@ status_code dispatch_outcome(machine_state& m, host& h, status_code outcome) {
 }
 
 status_code wait_in_stop(machine_state& m, host& h) {
+    if (m.state != run_state::stopped) m.refused_level = 0;  // a new STOP shows its refusals again
     m.state = run_state::stopped;
     h.refresh_registers(m);  // SR has just been loaded
     h.stop_window(true);
@@ -308,10 +309,10 @@ status_code wait_in_stop(machine_state& m, host& h) {
             h.stop_window(false);
             return st::interrupt_detected;
         }
-        if (level != 0 && level != m.refused_level) {
-            h.show_text(machine_text::interrupt_disabled, level);
-            m.refused_level = level;
-        }
+        // Shown once when the request comes, not at every poll; a request taken
+        // back and pressed again comes again.
+        if (level != m.refused_level && level != 0) h.show_text(machine_text::interrupt_disabled, level);
+        m.refused_level = level;
         if (h.wait_for_request(m) == stop_wait::give_up) return st::ok;
     }
 }

@@ -58,7 +58,7 @@ struct machine_state {
     std::uint32_t instruction_address = 0;   // where the current instruction began (error frames)
     run_state state = run_state::running;    // running, stopped or halted
     bool vector_taken = false;               // exception processing left the PC at a vector
-    unsigned refused_level = 0;              // last request shown as disabled during STOP
+    unsigned refused_level = 0;              // the refused request the STOP wait last saw (0: none)
 
     machine_state() = default;
     machine_state(const machine_state&) = delete;

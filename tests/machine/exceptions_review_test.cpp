@@ -87,5 +87,29 @@ TEST_F(exception_corner_test, InterruptFrameFailingDuringStopCountsOnce) {
     EXPECT_EQ(m.flags.pending_exceptions, 0);
 }
 
+// "INT %d interruption disabled !" for every request at or below the mask that
+// comes while stopped: pressed again after being taken back, or pending still at
+// a later STOP.
+TEST_F(exception_corner_test, DisabledRequestIsShownEachTimeItComes) {
+    poke_words(code_address, {0x4E72, 0x2500, 0x4E72, 0x2500});  // STOP #$2500 twice
+    host.requests_while_stopped = {3, 3, 3};  // on, off, on again
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(m.state, run_state::stopped);
+    EXPECT_EQ(host.texts, (std::vector<machine_text>{machine_text::interrupt_disabled,
+                                                     machine_text::interrupt_disabled}));
+    // A level 6 ends the wait; its handler lowers nothing and the second STOP
+    // finds level 3 still pending.
+    host.texts.clear();
+    poke_words(handler(30), {0x4E73});  // RTE
+    host.requests_while_stopped = {6};
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(reg(PC), handler(30));
+    EXPECT_EQ(run_instruction(m, host), st::ok);
+    EXPECT_EQ(reg(PC), 0x1004u);
+    EXPECT_EQ(run_instruction(m, host), st::ok);  // the second STOP
+    EXPECT_EQ(m.state, run_state::stopped);
+    EXPECT_EQ(host.texts, std::vector<machine_text>{machine_text::interrupt_disabled});
+}
+
 }  // namespace
 }  // namespace machine::testing
