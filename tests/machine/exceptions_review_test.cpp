@@ -8,26 +8,14 @@ namespace {
 
 namespace st = common::status;
 
-class exception_corner_test : public machine_test {
-protected:
-    void SetUp() override {
-        machine_test::SetUp();
-        for (std::uint32_t v = 2; v < 64; ++v) poke_long(4 * v, 0x1800 + 4 * v);
-        poke_long(0, 0x7F00);  // reset SSP
-        poke_long(4, 0x1400);  // reset PC
-        m.flags.exception_processing = 1;
-    }
-    std::uint32_t handler(std::uint32_t vector) const { return 0x1800 + 4 * vector; }
-};
-
 // A JMP abs.L whose second extension word lies past the end of its block: the
 // bus error frame names the word that could not be read, a read, whether or
 // not the trace file is open (with it open the disassembler itself reads).
-TEST_F(exception_corner_test, ExtensionWordOutsideMemoryFrameNamesTheWord) {
+TEST_F(exception_test, ExtensionWordOutsideMemoryFrameNamesTheWord) {
     for (const bool tracing : {false, true}) {
         SCOPED_TRACE(tracing ? "tracing" : "not tracing");
         reset_state();
-        m.flags.exception_processing = 1;
+        processing(true);
         host.trace_open = tracing;
         poke_words(0x2FFC, {0x4EF9, 0x0000});
         reg(PC) = m.registers.working_pc = 0x2FFC;
@@ -46,7 +34,7 @@ TEST_F(exception_corner_test, ExtensionWordOutsideMemoryFrameNamesTheWord) {
 
 // A reset pressed while the processor waits in STOP is taken in the same step,
 // so that a run whose end address is the STOP does not end with it unanswered.
-TEST_F(exception_corner_test, ResetDuringStopIsProcessedAtOnce) {
+TEST_F(exception_test, ResetDuringStopIsProcessedAtOnce) {
     struct stop_reset_case {
         const char* name;
         answer end_execution;
@@ -60,7 +48,7 @@ TEST_F(exception_corner_test, ResetDuringStopIsProcessedAtOnce) {
     for (const stop_reset_case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_state();
-        m.flags.exception_processing = 1;
+        processing(true);
         host.end_execution = c.end_execution;
         host.execute_routine = answer::yes;
         host.requests_while_stopped = {reset_request};
@@ -75,7 +63,8 @@ TEST_F(exception_corner_test, ResetDuringStopIsProcessedAtOnce) {
 
 // An interrupt that ends the STOP but whose frame cannot be written becomes one
 // bus error: one exception is being handled, not two.
-TEST_F(exception_corner_test, InterruptFrameFailingDuringStopCountsOnce) {
+TEST_F(exception_test, InterruptFrameFailingDuringStopCountsOnce) {
+    processing(true);
     reg(SSP) = 0x8004;  // the PC of the short frame would go to 008000, past the stack block
     host.requests_while_stopped = {5};
     poke_words(code_address, {0x4E72, 0x2000});
@@ -90,7 +79,8 @@ TEST_F(exception_corner_test, InterruptFrameFailingDuringStopCountsOnce) {
 // "INT %d interruption disabled !" for every request at or below the mask that
 // comes while stopped: pressed again after being taken back, or pending still at
 // a later STOP.
-TEST_F(exception_corner_test, DisabledRequestIsShownEachTimeItComes) {
+TEST_F(exception_test, DisabledRequestIsShownEachTimeItComes) {
+    processing(true);
     poke_words(code_address, {0x4E72, 0x2500, 0x4E72, 0x2500});  // STOP #$2500 twice
     host.requests_while_stopped = {3, 3, 3};  // on, off, on again
     EXPECT_EQ(run_instruction(m, host), st::ok);

@@ -7,19 +7,6 @@ namespace {
 
 namespace st = common::status;
 
-class exception_test : public machine_test {
-protected:
-    void SetUp() override {
-        machine_test::SetUp();
-        // Every vector points at a handler of its own: 0x1800 + 4 × vector number.
-        for (std::uint32_t v = 2; v < 64; ++v) poke_long(4 * v, 0x1800 + 4 * v);
-        poke_long(0, 0x7F00);  // reset SSP
-        poke_long(4, 0x1400);  // reset PC
-    }
-    void processing(bool on) { m.flags.exception_processing = on ? 1 : 0; }
-    std::uint32_t handler(std::uint32_t vector) const { return 0x1800 + 4 * vector; }
-};
-
 TEST_F(exception_test, TrapWithProcessingOffIsOnlyReported) {
     poke_words(code_address, {0x80FC, 0x0000});  // DIVU #0,D0
     EXPECT_EQ(run_instruction(m, host), st::ok);

@@ -174,6 +174,20 @@ protected:
     }
 };
 
+// The machine with every vector pointing at a handler of its own (0x1800 + 4 ×
+// vector number), a reset SSP of 007F00 and a reset PC of 001400.
+class exception_test : public machine_test {
+protected:
+    void SetUp() override {
+        machine_test::SetUp();
+        for (std::uint32_t v = 2; v < 64; ++v) poke_long(4 * v, 0x1800 + 4 * v);
+        poke_long(0, 0x7F00);  // reset SSP
+        poke_long(4, 0x1400);  // reset PC
+    }
+    void processing(bool on) { m.flags.exception_processing = on ? 1 : 0; }
+    std::uint32_t handler(std::uint32_t vector) const { return 0x1800 + 4 * vector; }
+};
+
 // Register slot names for the tables.
 inline constexpr int D0 = 0, D1 = 1, D2 = 2, D3 = 3, D7 = 7;
 inline constexpr int A0 = 8, A1 = 9, A6 = 14, USP = reg_usp, SSP = reg_ssp, PC = reg_pc, SR = reg_sr;
