@@ -39,14 +39,15 @@ constexpr std::uint8_t divide_overflow_flags = flag_x | flag_v | flag_c;
 constexpr std::uint32_t a0_offset = 64, a1_offset = 80, a6_offset = 48, a7_offset = 104;
 
 // Effective-address forms used by the cases.
-enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8 };
+enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8, post7, pre7 };
 
 constexpr const char* ea_name[] = {"Dn", "An", "(A0)", "(A0)+", "-(A0)", "d16(A1)", "d8(A0,A2)", "abs.L", "#imm",
-                                   "abs.W", "d16(PC)", "d8(PC,A2)"};
+                                   "abs.W", "d16(PC)", "d8(PC,A2)", "(A7)+", "-(A7)"};
 
-const std::vector<ea> data_sources = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::imm};
-const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl};
-const std::vector<ea> data_alterable = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl};
+// (A7)+ and -(A7) step by 2 for a byte, to keep the stack even.
+const std::vector<ea> data_sources = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::imm, ea::post7, ea::pre7};
+const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::post7, ea::pre7};
+const std::vector<ea> data_alterable = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::post7, ea::pre7};
 const std::vector<ea> control = {ea::ind, ea::d16, ea::d8, ea::absl, ea::absw, ea::pcd16, ea::pcd8};
 
 constexpr unsigned size_bytes[] = {1, 2, 4};
@@ -99,6 +100,10 @@ constexpr known_difference known_differences[] = {
      [](const reference_case& c) { return c.words[0] == 0x4AFC || c.words[0] >> 12 == 0xA || c.words[0] >> 12 == 0xF; }, 0,
      "the machine saves the address after the operation word, the 68000 the address of the instruction; only a "
      "refused privileged instruction is put back on itself"},
+    {"TAS (A7)+", [](const reference_case& c) { return c.words[0] == 0x4ADF; }, 0,
+     "qemu steps A7 by 1; a byte through A7 steps it by 2, as every other byte instruction does in both cores"},
+    {"UNLK A7", [](const reference_case& c) { return c.words[0] == 0x4E5F; }, 0,
+     "qemu leaves A7 + 4; the 68000 loads A7 with the long popped from the stack, as our machine does"},
     {"MOVE to SR in user mode",
      [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0x46C0; }, 0,
      "qemu-m68k stops on an internal error (insn_opsize) for -cpu m68000 instead of the privilege violation"},
@@ -158,6 +163,8 @@ public:
         case ea::ind: return 0x10;
         case ea::post: return 0x18;
         case ea::pre: return 0x20;
+        case ea::post7: return 0x1F;
+        case ea::pre7: return 0x27;
         case ea::d16: words.push_back(static_cast<std::uint16_t>(even(-64, 30))); return 0x29;
         case ea::d8:
             words.push_back(static_cast<std::uint16_t>((below(2) ? 0xA800 : 0xA000) | (even(-16, 16) & 0xFF)));
@@ -291,11 +298,11 @@ void immediates(case_builder& b, int rounds) {
         }
         reference_case to_ccr = b.start("MOVE to CCR ");
         to_ccr.words.push_back(0);
-        to_ccr.words[0] = w(0x44C0 | b.operand(data_sources[b.below(8)], 2, to_ccr.words, to_ccr.name));
+        to_ccr.words[0] = w(0x44C0 | b.operand(data_sources[b.below(static_cast<std::uint32_t>(data_sources.size()))], 2, to_ccr.words, to_ccr.name));
         b.add(to_ccr);
         reference_case from_sr = b.start("MOVE from SR ");
         from_sr.words.push_back(0);
-        from_sr.words[0] = w(0x40C0 | b.operand(data_alterable[b.below(7)], 2, from_sr.words, from_sr.name));
+        from_sr.words[0] = w(0x40C0 | b.operand(data_alterable[b.below(static_cast<std::uint32_t>(data_alterable.size()))], 2, from_sr.words, from_sr.name));
         b.add(from_sr);
     }
 }
@@ -409,7 +416,7 @@ void shifts(case_builder& b, int rounds) {
                 const std::string name = names[type * 2 + left];
                 for (unsigned size = 0; size < 3; ++size) {
                     for (std::uint32_t count : counts) {
-                        const unsigned dn = b.below(8), dc = (dn + 1 + b.below(7)) % 8;
+                        const unsigned dn = b.below(8), dc = count == 33 ? dn : (dn + 1 + b.below(7)) % 8;
                         reference_case c = b.start(name + size_suffix[size] + " D" + std::to_string(dc) + "=" +
                                                    std::to_string(count) + ",D" + std::to_string(dn));
                         c.regs[dc] = count;
@@ -506,7 +513,7 @@ void conditions(case_builder& b) {
             const std::string suffix = " cc=" + std::to_string(cc) + " ccr=" + std::to_string(ccr);
             reference_case s = b.start("Scc" + suffix + " ");
             s.words.push_back(0);
-            s.words[0] = w(0x50C0 | cc << 8 | b.operand(data_alterable[ccr % 7], 1, s.words, s.name));
+            s.words[0] = w(0x50C0 | cc << 8 | b.operand(data_alterable[ccr % data_alterable.size()], 1, s.words, s.name));
             s.ccr = static_cast<std::uint8_t>(ccr);
             b.add(s);
             const unsigned dn = b.below(8);
@@ -603,11 +610,14 @@ void data_movement(case_builder& b, int rounds) {
             b.add(pea);
         }
         reference_case link = b.start("LINK");
-        link.words = {w(0x4E50 | (3 + b.below(4))), w(b.even(-40, 40))};
+        link.words = {w(0x4E50 | (3 + b.below(5))), w(b.even(-40, 40))};
         b.add(link);
         reference_case unlk = b.start("UNLK A6");
         unlk.words = {0x4E5E};
         b.add(unlk);
+        reference_case unlk7 = b.start("UNLK A7");
+        unlk7.words = {0x4E5F};
+        b.add(unlk7);
         for (unsigned mode : {0x08u, 0x09u, 0x11u}) {
             reference_case c = b.start("EXG");
             c.words = {w(0xC100 | b.below(8) << 9 | mode << 3 | b.below(8))};
