@@ -8,6 +8,7 @@
 //   add_flags()         N Z V C (and X) of dest + source = result
 //   sub_flags()         N Z V C (and X) of dest - source = result
 //   condition_true()    the condition cc (bits 11-8) against SR
+//   sr_bits             the SR bits a 68000 has
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,11 @@
 #include "simulator/machine/registers.h"
 
 namespace machine {
+
+// The SR bits a 68000 has: T, S, the mask and X N Z V C. Bits 14, 12, 11 and
+// 7-5 always read 0, whatever MOVE to SR or CCR, the immediates, RTE, RTR or
+// STOP load.
+inline constexpr std::uint32_t sr_bits = 0xA71F;
 
 // One SR bit as 0 or 1.
 constexpr unsigned flag(std::uint32_t sr, std::uint32_t bit) { return (sr & bit) != 0 ? 1 : 0; }

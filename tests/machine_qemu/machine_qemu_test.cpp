@@ -763,7 +763,7 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
         if (got != r.regs[static_cast<std::size_t>(k)])
             diff << " " << (k < 8 ? "D" : "A") << k % 8 << "=" << hex(got) << " want " << hex(r.regs[static_cast<std::size_t>(k)]);
     }
-    const std::uint32_t sr_mask = 0xFF00u | c.flags_compared;
+    const std::uint32_t sr_mask = 0xFFE0u | c.flags_compared;
     if ((m.registers.slot[reg_sr] & sr_mask) != (r.sr & sr_mask))
         diff << " SR=" << hex(m.registers.slot[reg_sr]) << " want " << hex(r.sr) << " (compared " << hex(sr_mask) << ")";
     const std::uint32_t pc = c.traps ? r.trap_pc : r.taken ? r.target : r.address + code_size;

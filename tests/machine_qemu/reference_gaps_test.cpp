@@ -1,5 +1,6 @@
-// The cases the second core gets wrong, with the values the 68000 gives:
-// here the machine is checked against the hand-worked results instead.
+// The cases the second core gets wrong or cannot run (it runs user programs
+// only), with the values the 68000 gives: here the machine is checked against
+// hand-worked results instead.
 #include "tests/machine/machine_fixture.h"
 
 namespace machine::testing {
@@ -21,6 +22,22 @@ TEST_F(machine_test, WhereTheReferenceCoreIsWrong) {
          {{0x7F00, {0x58, 0x00}}}},
         {"LSL (A0)+ clears V", {0xE3D8}, {{A0, 0x7F00}}, {{0x7F00, {0x40, 0x00}}}, st::ok, {{A0, 0x7F02}, {SR, 0x2708}},
          {{0x7F00, {0x80, 0x00}}}},
+    });
+}
+
+// SR has no bits 14, 12, 11 and 7-5: whatever an instruction loads, they read 0.
+TEST_F(machine_test, StatusRegisterKeepsOnlyItsBits) {
+    run_cases({
+        {"MOVE #$FFFF,SR", {0x46FC, 0xFFFF}, {}, {}, st::ok, {{SR, 0xA71F}}},
+        {"ORI #$FFFF,SR", {0x007C, 0xFFFF}, {}, {}, st::ok, {{SR, 0xA71F}}},
+        {"EORI #$58E0,SR", {0x0A7C, 0x58E0}, {}, {}, st::ok, {{SR, 0x2700}}},
+        {"MOVE #$FF,CCR", {0x44FC, 0x00FF}, {}, {}, st::ok, {{SR, 0x271F}}},
+        {"ORI #$E0,CCR", {0x003C, 0x00E0}, {}, {}, st::ok, {{SR, 0x2700}}},
+        {"RTE of SR FFFF", {0x4E73}, {{SSP, 0x7FF0}}, {{0x7FF0, {0xFF, 0xFF, 0, 0, 0x12, 0x34}}}, st::ok,
+         {{SR, 0xA71F}, {SSP, 0x7FF6}}},
+        {"RTR of CCR FF", {0x4E77}, {{SSP, 0x7FF0}}, {{0x7FF0, {0x00, 0xFF, 0, 0, 0x12, 0x34}}}, st::ok,
+         {{SR, 0x271F}}},
+        {"STOP #$F7FF", {0x4E72, 0xF7FF}, {}, {}, st::ok, {{SR, 0xA71F}}},
     });
 }
 
