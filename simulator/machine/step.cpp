@@ -275,8 +275,10 @@ status_code complete_step(machine_state& m, host& h, status_code outcome) {
         m.vector_taken = false;
         fetch_vector(m);
         m.registers.slot[reg_pc] = m.registers.working_pc;
-        m.flags.processing_state = processing_instructions;
     }
+    // Whether a handler starts or the exception was only reported, the processor
+    // goes on executing instructions: the next error frame must say so (I/N clear).
+    if (result == st::ok) m.flags.processing_state = processing_instructions;
     return result;
 }
 

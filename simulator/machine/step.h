@@ -25,8 +25,9 @@ namespace machine {
 common::status_code step(machine_state& machine, host& front);
 
 // Counts a non-zero outcome as pending, dispatches it and, when the dispatch left
-// the working PC at a vector, loads the handler's address from it (processing
-// state 4). 0 to go on; 73 halted; 79 ended by the user.
+// the working PC at a vector, loads the handler's address from it; the processing
+// state is 4 again after any dispatch that goes on. 0 to go on; 73 halted; 79
+// ended by the user.
 common::status_code complete_step(machine_state& machine, host& front,
                                   common::status_code outcome);
 

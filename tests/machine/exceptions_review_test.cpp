@@ -101,5 +101,40 @@ TEST_F(exception_test, DisabledRequestIsShownEachTimeItComes) {
     EXPECT_EQ(host.texts, std::vector<machine_text>{machine_text::interrupt_disabled});
 }
 
+// The I/N bit of an error frame says whether the processor was executing an
+// instruction: an exception that was only reported before (processing off, or a
+// reset answered without its routine) leaves it executing instructions again.
+TEST_F(exception_test, ErrorFrameAfterAReportedExceptionIsOneOfAnInstruction) {
+    struct reported_case {
+        const char* name;
+        bool processing_before;
+        std::vector<std::uint16_t> before;  // at 001000, run once
+        std::uint32_t sr;
+        unsigned request;
+    };
+    const reported_case cases[] = {
+        {"illegal word, processing off", false, {0x4AFC}, 0x2700, 0},
+        {"trace, processing off", false, {0x4E71}, 0xA700, 0},
+        {"reset without its routine", true, {0x4E71}, 0x2700, reset_request},
+    };
+    for (const reported_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_state();
+        processing(c.processing_before);
+        host.execute_routine = answer::no;
+        poke_words(code_address, c.before);
+        if (c.request != 0) m.requests.request_level(c.request);
+        reg(SR) = c.sr;
+        EXPECT_EQ(run_instruction(m, host), st::ok);
+        reg(SR) = 0x2700;
+        processing(true);
+        poke_words(reg(PC), {0x3010});  // MOVE.W (A0),D0 where nothing is
+        reg(A0) = 0x5000;
+        EXPECT_EQ(run_instruction(m, host), st::ok);
+        ASSERT_EQ(reg(PC), handler(2));
+        EXPECT_EQ(peek_word(reg(SSP)) & 0x08, 0) << std::hex << peek_word(reg(SSP));
+    }
+}
+
 }  // namespace
 }  // namespace machine::testing
