@@ -209,12 +209,65 @@ TEST_F(simrun_test, BadInputIsRefused) {
          "block B: ERROR 20: This block overlaps with another"},
         {{"-s", write_file("port.txt", "block A 1000 100 ROM\nport 1010 OUT\n"), prog}, "OUT ports not allowed"},
         {{"-m", (dir / "missing").string(), prog}, "cannot open the memory-map file"},
+        {{"-y"}, "-y: unknown option"},                  // not "a value is wanted"
+        {{"-y", "5", prog}, "-y: unknown option"},
+        {{"-s", write_file("escape.txt", "\x1b[2J\x7f\n"), prog}, "unknown statement '\\x1B[2J\\x7F'"},
         {{(dir / "missing.s28").string()}, "missing.s28: "},
     };
     for (const auto& c : cases) {
         const std::string out = run(c.words, false);
         EXPECT_TRUE(contains(out, "error: ") && contains(out, c.message)) << out;
     }
+}
+
+// A scheduled request posts its level; one still pending stays pending (the
+// list toggles, as the keys do, and a second request must not cancel the first).
+TEST_F(simrun_test, ScheduledRequestsPostWithoutCancelling) {
+    // 001000 NOP ; NOP ; NOP ; MOVE #$2000,SR ; NOP ; STOP #$2700
+    const std::string prog = program(0x1000, {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x71, 0x46, 0xFC, 0x20, 0x00,
+                                              0x4E, 0x71, 0x4E, 0x72, 0x27, 0x00});
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    const std::string pushed = "message Has been pushed the INT 3\n";
+    const struct {
+        std::vector<std::string> requests;
+        std::size_t taken;
+    } cases[] = {
+        {{"-i", "1:3"}, 1},
+        {{"-i", "1:3", "-i", "2:3"}, 1},   // still masked at the second: one request
+        {{"-i", "1:3", "-i", "5:3"}, 2},   // taken in between: a second one
+        {{"-i", "0:3", "-i", "0:3"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.requests;
+        words.insert(words.end(), {"-s", state, prog});
+        const std::string out = run(words);
+        std::size_t taken = 0;
+        for (std::size_t at = out.find(pushed); at != std::string::npos; at = out.find(pushed, at + 1)) ++taken;
+        EXPECT_EQ(taken, c.taken) << out;
+        EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+    }
+}
+
+// The example state file of the README runs as the README says.
+TEST_F(simrun_test, ReadmeExampleStateFileRuns) {
+    const fs::path bench = shared_bench();
+    if (bench.empty()) GTEST_SKIP() << "shared/bench is not beside the checkout";
+    std::ifstream readme(fs::path(M68K_SOURCE_DIR) / "README.md");
+    std::stringstream all;
+    all << readme.rdbuf();
+    const std::string text = all.str();
+    const std::size_t section = text.find("\n## simrun\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t intro = text.find("A state file", section);
+    ASSERT_NE(intro, std::string::npos);
+    const std::size_t open = text.find("```\n", intro);
+    ASSERT_NE(open, std::string::npos);
+    const std::size_t close = text.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    const std::string state = write_file("example.state", text.substr(open + 4, close - open - 4));
+    const std::string out = run({"-s", state, "-d", "1010:1013", (bench / "bench68k.s28").string()});
+    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
+    EXPECT_TRUE(contains(out, "memory 001010 00 00 00 01\n")) << out;  // COUNT: one iteration
 }
 
 // The program itself: a bad option is exit status 2 with the usage on stderr.

@@ -66,6 +66,9 @@ bool split_pair(std::string_view text, std::string_view& a, std::string_view& b)
     return true;
 }
 
+// The option letters that take a value (-x and -h take none).
+constexpr std::string_view options_with_a_value = "mstTnpeiraqod";
+
 bool parse_option(char option, std::string_view value, run_options& o, std::string& error) {
     auto bad = [&](std::string_view what) {
         error.assign(1, '-');
@@ -251,6 +254,10 @@ bool parse_arguments(std::span<const char* const> args, run_options& o, std::str
                 o.exception_processing = true;
                 continue;
             }
+            if (options_with_a_value.find(option) == std::string_view::npos) {
+                error = std::string(arg.substr(0, 2)) + ": unknown option";
+                return false;
+            }
             std::string_view value = arg.substr(2);
             if (value.empty()) {
                 if (i + 1 >= args.size()) {
@@ -304,9 +311,9 @@ machine::answer simrun_host::ask_reset(machine::reset_question q) {
 }
 
 // While stopped no instruction runs, so the next scheduled request comes at once.
-machine::stop_wait simrun_host::wait_for_request(machine::machine_state& m) {
+machine::stop_wait simrun_host::wait_for_request(machine::machine_state&) {
     if (next_request >= schedule.size()) return machine::stop_wait::give_up;
-    m.requests.request_level(schedule[next_request++].level);
+    post(schedule[next_request++].level);
     return machine::stop_wait::keep_waiting;
 }
 

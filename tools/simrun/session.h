@@ -115,7 +115,13 @@ public:
     // Makes the requests whose count has come.
     void make_due_requests(std::uint64_t count) {
         while (next_request < schedule.size() && schedule[next_request].at <= count)
-            machine_.requests.request_level(schedule[next_request++].level);
+            post(schedule[next_request++].level);
+    }
+
+    // Posts a request. The list toggles a level, as the keys do; a scheduled
+    // request of a level still pending must not take that one away again.
+    void post(unsigned level) {
+        if (!machine_.requests.contains(level)) machine_.requests.request_level(level);
     }
 
     void show_status(common::status_code s) override;
