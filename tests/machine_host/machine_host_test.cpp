@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/headless_console.h"
 #include "platform/keys.h"
@@ -56,6 +57,59 @@ TEST_F(host_fixture, PendingListIsShownAndTheScreenPutBack) {
     show_pending_interrupts(state);
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(platform::screen_dump(console.display()), before);
+}
+
+// A console that keeps the screen as it stood at every key read, so that a
+// test sees a dialog while it waits.
+class snapshot_console final : public platform::console {
+public:
+    std::vector<std::string> screens;  // the screen at each get_key
+
+    platform::key_code get_key() override {
+        screens.push_back(platform::screen_dump(display()));
+        return key::enter;
+    }
+    std::optional<platform::key_code> poll_key() override { return std::nullopt; }
+    void tone(int, int) override {}
+    void delay(int) override {}
+    void flush() override {}
+    void maybe_flush() override {}
+    std::uint64_t clock_ms() override { return 0; }
+    void suspend() override {}
+    void resume() override {}
+};
+
+// Screen row y (1-based) of a screen dump.
+std::string dump_row(const std::string& dump, int y) {
+    std::size_t at = 0;
+    for (int i = 1; i < y; ++i) at = dump.find('\n', at) + 1;
+    return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// Window 11 holds the list on its second row and the key prompt on its last
+// one in every language: a prompt as wide as the window must not scroll it.
+TEST(pending_window, KeepsItsRowsInEveryLanguage) {
+    const struct {
+        common::language lang;
+        std::string press;
+    } cases[] = {
+        {common::language::catalan, "Premeu una tecla..."},
+        {common::language::spanish, "Pulse una tecla..."},
+        {common::language::english, "Press any key..."},
+        {common::language::french, "Appuyez sur une touche..."},
+    };
+    for (const auto& c : cases) {
+        snapshot_console console;
+        voskar_state state{console};
+        state.context.language = c.lang;
+        state.machine.requests.request_level(10);
+        state.machine.requests.request_level(7);
+        show_pending_interrupts(state);
+        ASSERT_EQ(console.screens.size(), 1u);
+        const std::string& screen = console.screens[0];
+        EXPECT_NE(dump_row(screen, 5).find("│ F10-F7 "), std::string::npos) << screen;
+        EXPECT_NE(dump_row(screen, 6).find(c.press), std::string::npos) << screen;
+    }
 }
 
 TEST_F(host_fixture, StopWindowShowsAndRestores) {
