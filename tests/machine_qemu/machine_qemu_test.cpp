@@ -30,6 +30,10 @@ constexpr std::uint8_t flag_x = 0x10, flag_n = 0x08, flag_z = 0x04, flag_v = 0x0
 //   ABCD SBCD NBCD    N V           the manual gives no rule for them
 //   CHK (no trap)     N Z V C       N is defined only when the trap is taken
 //   DIVU DIVS         N Z           on overflow only (the operands stay, the flags do not mean anything)
+//
+// Decimal operands are made of digits 0-9 only: the manual gives no result for
+// digits above 9, and there the two cores do differ (ABCD 49 + BF + X: qemu
+// 49, our machine AF; SBCD 44 - FF - X: qemu C = 0, our machine C = 1).
 constexpr std::uint8_t bcd_flags = flag_x | flag_z | flag_c;
 constexpr std::uint8_t chk_flags = flag_x;
 constexpr std::uint8_t divide_overflow_flags = flag_x | flag_v | flag_c;
@@ -92,10 +96,6 @@ constexpr known_difference known_differences[] = {
      0, "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
     {"ASL on a memory word: V", [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0xE1C0; }, flag_v,
      "qemu leaves V clear when the msb changes (9DEC shifted to 3BD8 gives V = 0)"},
-    {"ABCD with digits above 9",
-     [](const reference_case& c) { return (c.words[0] & 0xF1F0) == 0xC100 && c.name.ends_with("(any digits)"); }, 0,
-     "the 68000 manual gives no result for them and the two cores decimal-adjust them differently "
-     "(49 + BF + X: qemu 49, our machine AF); SBCD and NBCD agree and stay compared"},
     {"ILLEGAL and the A and F lines",
      [](const reference_case& c) { return c.words[0] == 0x4AFC || c.words[0] >> 12 == 0xA || c.words[0] >> 12 == 0xF; }, 0,
      "the machine saves the address after the operation word, the 68000 the address of the instruction; only a "
@@ -351,10 +351,7 @@ void extended(case_builder& b, int rounds) {
                     const unsigned x = memory ? 1 : b.below(8), y = memory ? b.below(2) : b.below(8);
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + (memory ? " -(Ay),-(Ax)" : " Dy,Dx"));
                     c.words.push_back(w(o.base | x << 9 | size << 6 | memory << 3 | y));
-                    if (o.bcd && round % 3 == 2) {
-                        c.name += " (any digits)";
-                        c.flags_compared = bcd_flags;
-                    } else if (o.bcd) {
+                    if (o.bcd) {
                         c.flags_compared = bcd_flags;
                         for (std::uint32_t& r : std::span(c.regs).first(8)) r = (r & ~0xFFu) | decimal();
                         for (std::uint8_t& d : c.data) d = static_cast<std::uint8_t>(decimal());
@@ -687,17 +684,17 @@ void exceptions(case_builder& b, int rounds) {
 }
 
 void all_cases(case_builder& b) {
-    dyadic(b, 3);
-    immediates(b, 3);
-    moves(b, 1);
-    extended(b, 12);
-    single_operand(b, 3);
-    shifts(b, 2);
-    multiply_divide(b, 12);
-    bit_operations(b, 3);
+    dyadic(b, 9);
+    immediates(b, 9);
+    moves(b, 3);
+    extended(b, 36);
+    single_operand(b, 9);
+    shifts(b, 6);
+    multiply_divide(b, 36);
+    bit_operations(b, 9);
     conditions(b);
-    data_movement(b, 8);
-    exceptions(b, 16);
+    data_movement(b, 24);
+    exceptions(b, 48);
 }
 
 std::string hex(std::uint32_t v) {

@@ -172,6 +172,13 @@ std::string program_text(const std::vector<reference_case>& cases) {
     return s.str();
 }
 
+// ld reads the addresses of -Ttext and -Tdata as hexadecimal.
+std::string hex_address(std::uint32_t a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(a));
+    return text;
+}
+
 std::uint32_t big_endian(const std::vector<char>& bytes, std::size_t at, int n) {
     std::uint32_t v = 0;
     for (int k = 0; k < n; ++k) v = v << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(k)]);
@@ -189,6 +196,10 @@ std::string reference_tools() {
 bool run_reference(const std::vector<reference_case>& cases, std::vector<reference_result>& results,
                    std::string& error) {
     namespace fs = std::filesystem;
+    if (cases.size() > max_cases) {
+        error = "more than " + std::to_string(max_cases) + " cases do not fit the program's layout";
+        return false;
+    }
     std::string pattern = (fs::temp_directory_path() / "machine_qemu_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         error = "no temporary directory";
@@ -199,7 +210,8 @@ bool run_reference(const std::vector<reference_case>& cases, std::vector<referen
     const std::string program = (dir / "cases").string(), output = (dir / "cases.out").string();
     std::ofstream(source) << program_text(cases);
     const bool ran = run({"m68k-linux-gnu-as", "-m68000", "-o", object, source}, "", error) &&
-                     run({"m68k-linux-gnu-ld", "-e", "_start", "-Ttext=0x10000", "-Tdata=0x200000", "-o", program, object},
+                     run({"m68k-linux-gnu-ld", "-e", "_start", "-Ttext=" + hex_address(text_base),
+                          "-Tdata=" + hex_address(data_base), "-o", program, object},
                          "", error) &&
                      run({"qemu-m68k", "-cpu", "m68000", program}, output, error);
     std::ifstream in(output, std::ios::binary);

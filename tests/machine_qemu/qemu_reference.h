@@ -18,6 +18,7 @@ namespace machine::qemu {
 inline constexpr std::uint32_t data_base = 0x200000;  // the program's data segment
 inline constexpr std::uint32_t data_size = 128;       // bytes of data per case
 inline constexpr std::uint32_t text_base = 0x10000;   // the program's code
+inline constexpr std::size_t max_cases = 30000;       // code below data_base, data below 1000000
 
 // How the instruction finds the case's second label (the branch target): it
 // has none, a byte displacement in the operation word, a displacement word, an
