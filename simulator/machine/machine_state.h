@@ -56,6 +56,7 @@ struct machine_state {
     request_list requests;                   // pending interrupt and reset requests
     std::uint32_t immediate_cell = 0;        // the last immediate operand fetched
     std::uint32_t instruction_address = 0;   // where the current instruction began (error frames)
+    access_state outcome_access;             // the access when step() failed, for its error frame
     run_state state = run_state::running;    // running, stopped or halted
     bool vector_taken = false;               // exception processing left the PC at a vector
     unsigned refused_level = 0;              // the refused request the STOP wait last saw (0: none)

@@ -247,24 +247,28 @@ status_code step(machine_state& m, host& h) {
     status_code outcome = st::ok;
     if (m.state == run_state::stopped) {
         outcome = wait_in_stop(m, h);
-        r.slot[reg_pc] = r.working_pc;
-        return outcome;
-    }
-    if (m.state == run_state::halted) m.state = run_state::running;  // a new run goes on from here
-    const bool traced = r.trace();
-    m.instruction_address = r.working_pc;
-    if (m.requests.highest_request() > interrupt_level(r)) {
-        outcome = st::interrupt_detected;
     } else {
-        outcome = execute_next(m, h);
+        if (m.state == run_state::halted) m.state = run_state::running;  // a new run goes on from here
+        const bool traced = r.trace();
+        m.instruction_address = r.working_pc;
+        if (m.requests.highest_request() > interrupt_level(r)) {
+            outcome = st::interrupt_detected;
+        } else {
+            outcome = execute_next(m, h);
+        }
+        if (traced && (outcome == st::ok || outcome == st::interrupt_detected)) outcome = st::trace_trap;
     }
     r.slot[reg_pc] = r.working_pc;
-    if (traced && (outcome == st::ok || outcome == st::interrupt_detected)) outcome = st::trace_trap;
+    if (outcome != st::ok) m.outcome_access = m.memory.access();
     return outcome;
 }
 
 status_code complete_step(machine_state& m, host& h, status_code outcome) {
     if (outcome == st::ok) return st::ok;
+    // The front end may have read memory for its windows since step(): the error
+    // frame names the access of the instruction, not the listing's last one.
+    m.memory.access().address = m.outcome_access.address;
+    m.memory.access().direction = m.outcome_access.direction;
     ++m.flags.pending_exceptions;
     m.vector_taken = false;
     const status_code result = dispatch_outcome(m, h, outcome);

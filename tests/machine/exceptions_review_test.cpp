@@ -136,5 +136,25 @@ TEST_F(exception_test, ErrorFrameAfterAReportedExceptionIsOneOfAnInstruction) {
     }
 }
 
+// Between step() and complete_step() the front end lists its windows, reading
+// memory for the user; the error frame still names the instruction's access.
+TEST_F(exception_test, WindowsDrawnBeforeTheDispatchLeaveTheFrameAlone) {
+    processing(true);
+    poke_words(code_address, {0x3080});  // MOVE.W D0,(A0) where nothing is
+    reg(A0) = 0x5000;
+    const common::status_code outcome = step(m, host);
+    ASSERT_EQ(outcome, st::no_such_position);
+    {
+        monitor_access_guard monitor(m.memory);
+        std::uint32_t at = code_address;
+        std::uint16_t word = 0;
+        ASSERT_EQ(m.memory.read_word(at, word), st::ok);
+    }
+    EXPECT_EQ(complete_step(m, host, outcome), st::ok);
+    ASSERT_EQ(reg(PC), handler(2));
+    EXPECT_EQ(peek_word(reg(SSP)) & 0x10, 0);  // a write
+    EXPECT_EQ(peek_long(reg(SSP) + 2), 0x5000u);
+}
+
 }  // namespace
 }  // namespace machine::testing

@@ -159,6 +159,7 @@ protected:
         m.requests = request_list{};
         m.immediate_cell = 0;
         m.instruction_address = 0;
+        m.outcome_access = access_state{};
         m.state = run_state::running;
         m.refused_level = 0;
         m.vector_taken = false;
