@@ -293,6 +293,9 @@ status_code run_instruction(machine_state& m, host& h) {
 
 void load_reset_vectors(machine_state& m) {
     register_file& r = m.registers;
+    // The processor fetches them as supervisor whatever SR holds, and no port
+    // answers for them: read them as the monitor does, as voskar's start-up does.
+    const monitor_access_guard monitor(m.memory);
     std::uint32_t at = 0, value = 0;
     r.slot[reg_ssp] = m.memory.read_long(at, value) == st::ok ? value : 0;
     at = 4;

@@ -35,7 +35,8 @@ common::status_code complete_step(machine_state& machine, host& front,
 common::status_code run_instruction(machine_state& machine, host& front);
 
 // The start-up values: SSP from the long at 0, the working PC and slot 17 from
-// the long at 4; a vector that cannot be read leaves its register 0.
+// the long at 4, read whatever the block type and SR; a vector where no block is
+// leaves its register 0.
 void load_reset_vectors(machine_state& machine);
 
 // The number of extension words the disassembler reads for the word before it

@@ -156,5 +156,18 @@ TEST_F(exception_test, WindowsDrawnBeforeTheDispatchLeaveTheFrameAlone) {
     EXPECT_EQ(peek_long(reg(SSP) + 2), 0x5000u);
 }
 
+// The reset vectors are the processor's own reads: a supervisor vector block
+// gives them whatever SR holds at start-up (0, user mode).
+TEST_F(machine_test, ResetVectorsFromASupervisorBlock) {
+    m.memory.find_block(0)->type = block_rom | block_supervisor;
+    poke_long(0, 0x00007F00);
+    poke_long(4, 0x00001234);
+    reg(SR) = 0;
+    load_reset_vectors(m);
+    EXPECT_EQ(reg(SSP), 0x7F00u);
+    EXPECT_EQ(reg(PC), 0x1234u);
+    EXPECT_EQ(m.registers.working_pc, 0x1234u);
+}
+
 }  // namespace
 }  // namespace machine::testing
