@@ -248,6 +248,29 @@ TEST_F(simrun_test, ScheduledRequestsPostWithoutCancelling) {
     }
 }
 
+// The ports of a memory-map file are ports; a later -q redefines one with its
+// values. A map record that cannot become a block refuses the whole file.
+TEST_F(simrun_test, MapFilePortsAndBrokenRecords) {
+    // 001000 MOVE.B $60000,D0 ; MOVE.B D0,$60001 ; STOP #$2700
+    const std::string prog = program(0x1000, {0x10, 0x39, 0x00, 0x06, 0x00, 0x00, 0x13, 0xC0, 0x00, 0x06,
+                                              0x00, 0x01, 0x4E, 0x72, 0x27, 0x00});
+    const std::string map = write_file("ports.mem",
+                                       "000000 0003FF   ROM VECT\r\n"
+                                       "001000 0010FF   RAM PROG\r\n"
+                                       "060000 06000F   RAM IO\r\n"
+                                       "060000 000000     I V\r\n"
+                                       "060001 000000     O N\r\n");
+    const std::string state = write_file("s.txt", "PC 1000\nset 060000 77\n");
+    EXPECT_TRUE(contains(run({"-m", map, "-s", state, prog}), "out 060001 77\n"));
+    const std::string given = run({"-m", map, "-s", state, "-q", "60000:5A", prog});
+    EXPECT_TRUE(contains(given, "out 060001 5A\n")) << given;
+    EXPECT_TRUE(contains(given, "end stopped\n")) << given;
+
+    const std::string broken = write_file("broken.mem", "001000 0010FF   RAM PROG\r\n001080 0011FF   RAM B\r\n");
+    const std::string refused = run({"-m", broken, prog}, false);
+    EXPECT_TRUE(contains(refused, "broken.mem line 2: Can't create 'B' block")) << refused;
+}
+
 // The example state file of the README runs as the README says.
 TEST_F(simrun_test, ReadmeExampleStateFileRuns) {
     const fs::path bench = shared_bench();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 
 #include "common/file_names.h"
@@ -172,8 +173,32 @@ bool read_text_file(std::string_view name, std::string& text) {
     return std::ferror(f.get()) == 0;
 }
 
+// What a memory-map file gives besides its blocks: its port records, and the
+// first record it could not take (a map read in part would grade the wrong machine).
+class map_file_reader final : public machine::map_file_host {
+public:
+    std::vector<port_declaration> ports;
+    std::string problem;
+
+    void load_port(std::uint32_t address, char type_letter, char) override {
+        const char t = static_cast<char>(std::toupper(static_cast<unsigned char>(type_letter)));
+        ports.push_back({address, t == 'I' ? port_direction::in : t == 'O' ? port_direction::out
+                                                                          : port_direction::in_out, {}});
+    }
+    void report(machine::map_file_problem p, std::string_view name, long line) override {
+        if (!problem.empty()) return;
+        const std::string shown = printable(name);
+        problem = "line " + std::to_string(line) + ": ";
+        switch (p) {
+        case machine::map_file_problem::block_too_long: problem += "'" + shown + "' block too long !"; break;
+        case machine::map_file_problem::block_not_created: problem += "Can't create '" + shown + "' block"; break;
+        case machine::map_file_problem::unreadable_record: problem += "unreadable record '" + shown + "'"; break;
+        }
+    }
+};
+
 bool build_memory_map(const run_options& o, const machine_setup& setup, machine::machine_state& m,
-                      std::string& error) {
+                      std::vector<port_declaration>& map_ports, std::string& error) {
     if (!o.map_file.empty()) {
         std::string name = o.map_file;
         common::add_default_extension(name, ".MEM", 256);
@@ -182,10 +207,17 @@ bool build_memory_map(const run_options& o, const machine_setup& setup, machine:
             error = "cannot open the memory-map file " + name;
             return false;
         }
-        if (machine::read_map_file(m.memory, f.get(), nullptr) != 0) {
+        map_file_reader reader;
+        const int read = machine::read_map_file(m.memory, f.get(), &reader);
+        if (!reader.problem.empty()) {
+            error = name + " " + reader.problem;
+            return false;
+        }
+        if (read != 0) {
             error = "the memory-map file " + name + " defines no block";
             return false;
         }
+        map_ports = std::move(reader.ports);
     } else if (setup.blocks.empty()) {
         for (const default_block& b : default_map) {
             m.memory.create_block(b.name, b.first, b.size);
@@ -217,14 +249,6 @@ bool add_ports(const std::vector<port_declaration>& declarations, machine::machi
             error = std::string("port ") + at + ": OUT ports not allowed in ROM memory.";
             return false;
         }
-        if (std::any_of(host.ports.begin(), host.ports.end(), [&](const simrun_port& q) { return q.address == p.address; })) {
-            error = std::string("port ") + at + " declared twice";
-            return false;
-        }
-        if (host.ports.size() >= 50) {
-            error = "ERROR 76: No more ports available";
-            return false;
-        }
         simrun_port port;
         port.address = p.address;
         port.direction = p.direction;
@@ -232,6 +256,17 @@ bool add_ports(const std::vector<port_declaration>& declarations, machine::machi
         port.values = p.values;
         std::uint16_t index = 0;
         m.memory.read_byte_direct(p.address, port.value, index);
+        // As in the port table, a port defined again takes the new definition.
+        const auto same = std::find_if(host.ports.begin(), host.ports.end(),
+                                       [&](const simrun_port& q) { return q.address == p.address; });
+        if (same != host.ports.end()) {
+            *same = std::move(port);
+            continue;
+        }
+        if (host.ports.size() >= 50) {
+            error = "ERROR 76: No more ports available";
+            return false;
+        }
         host.ports.push_back(std::move(port));
     }
     std::sort(host.ports.begin(), host.ports.end(),
@@ -376,7 +411,8 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
             return false;
         }
     }
-    if (!build_memory_map(o, setup, m, error)) return false;
+    std::vector<port_declaration> map_ports;
+    if (!build_memory_map(o, setup, m, map_ports, error)) return false;
     for (const std::string& file : o.s28_files) {
         std::string name = file;
         common::add_default_extension(name, ".S28", 256);
@@ -405,7 +441,11 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     if (o.start) m.registers.slot[machine::reg_pc] = *o.start;
     m.registers.working_pc = m.registers.slot[machine::reg_pc];
     m.flags.exception_processing = o.exception_processing ? 1 : 0;
-    if (!add_ports(setup.ports, m, host, error) || !add_ports(o.ports, m, host, error)) return false;
+    // The map file's ports, then the state file's, then the options': the later
+    // definition of an address wins, so that -q gives values to a port of the map.
+    if (!add_ports(map_ports, m, host, error) || !add_ports(setup.ports, m, host, error) ||
+        !add_ports(o.ports, m, host, error))
+        return false;
     if (!host.ports.empty()) m.memory.attach_ports(&host);
     host.schedule = o.requests;
     host.on_reset = o.on_reset;

@@ -64,23 +64,6 @@ bool parse_bytes(std::string_view digits, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-// A word of the file as a message may show it: bytes other than printable
-// ASCII as \xNN, so that no escape sequence of a file reaches the terminal.
-std::string printable(std::string_view word) {
-    std::string out;
-    for (const char c : word) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out.push_back(c);
-        } else {
-            constexpr std::string_view digits = "0123456789ABCDEF";
-            out.append("\\x").push_back(digits[byte >> 4]);
-            out.push_back(digits[byte & 0xF]);
-        }
-    }
-    return out;
-}
-
 // One statement; an empty text when it is good, else what is wrong.
 std::string parse_statement(const std::vector<std::string_view>& w, machine_setup& setup) {
     const std::string keyword = upper(w[0]);
@@ -169,6 +152,21 @@ std::optional<std::uint32_t> parse_hex(std::string_view text) {
         value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return value;
+}
+
+std::string printable(std::string_view word) {
+    std::string out;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out.push_back(c);
+        } else {
+            constexpr std::string_view digits = "0123456789ABCDEF";
+            out.append("\\x").push_back(digits[byte >> 4]);
+            out.push_back(digits[byte & 0xF]);
+        }
+    }
+    return out;
 }
 
 int register_by_name(std::string_view name) {

@@ -12,6 +12,7 @@
 //   parse_state_file()   reads a state file's text into a machine_setup
 //   register_by_name()   the slot of a register window name, -1 when unknown
 //   parse_hex()          a hexadecimal number of up to 8 digits
+//   printable()          a file's text as a message may show it
 #pragma once
 
 #include <cstdint>
@@ -69,5 +70,9 @@ int register_by_name(std::string_view name);
 
 // A hexadecimal number of 1 to 8 digits (an optional '$' in front), or nothing.
 std::optional<std::uint32_t> parse_hex(std::string_view text);
+
+// The text with every byte other than printable ASCII as \xNN, so that no
+// escape sequence of a file reaches the terminal through a message.
+std::string printable(std::string_view text);
 
 }  // namespace tools
