@@ -30,7 +30,9 @@ for ((i = 0; i < runs; i++)); do
     finish=$(date +%s.%N)
     count=$(awk '$1 == "instructions" { print $2 }' "$work/out")
     result=$(awk '$1 == "memory" { print $2 " " $3 $4 $5 $6 " " $7 $8 $9 $10 }' "$work/out")
-    if [ "$result" != "00100C B1D2E9D2 000003E8" ]; then
+    ending=$(awk '$1 == "end" { print $2 }' "$work/out")
+    # The program ends in its STOP; any other end makes the count no measure of it.
+    if [ "$result" != "00100C B1D2E9D2 000003E8" ] || [ "$ending" != "stopped" ]; then
         echo "machine bench: wrong results: $result" >&2
         cat "$work/out" >&2
         exit 1
