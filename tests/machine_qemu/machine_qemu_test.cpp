@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -43,16 +44,18 @@ constexpr std::uint8_t divide_overflow_flags = flag_x | flag_v | flag_c;
 constexpr std::uint32_t a0_offset = 64, a1_offset = 80, a6_offset = 48, a7_offset = 104;
 
 // Effective-address forms used by the cases.
-enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8, post7, pre7 };
+enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8, post7, pre7, d8d };
 
 constexpr const char* ea_name[] = {"Dn", "An", "(A0)", "(A0)+", "-(A0)", "d16(A1)", "d8(A0,A2)", "abs.L", "#imm",
-                                   "abs.W", "d16(PC)", "d8(PC,A2)", "(A7)+", "-(A7)"};
+                                   "abs.W", "d16(PC)", "d8(PC,A2)", "(A7)+", "-(A7)", "d8(A0,Dn)"};
 
 // (A7)+ and -(A7) step by 2 for a byte, to keep the stack even.
-const std::vector<ea> data_sources = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::imm, ea::post7, ea::pre7};
-const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::post7, ea::pre7};
-const std::vector<ea> data_alterable = {ea::dn, ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::absl, ea::post7, ea::pre7};
-const std::vector<ea> control = {ea::ind, ea::d16, ea::d8, ea::absl, ea::absw, ea::pcd16, ea::pcd8};
+const std::vector<ea> data_sources = {ea::dn,  ea::ind,  ea::post,  ea::pre,  ea::d16, ea::d8,
+                                     ea::d8d, ea::absl, ea::imm,   ea::post7, ea::pre7};
+const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::d8d, ea::absl, ea::post7, ea::pre7};
+const std::vector<ea> data_alterable = {ea::dn,  ea::ind,  ea::post,  ea::pre, ea::d16,
+                                        ea::d8,  ea::d8d,  ea::absl,  ea::post7, ea::pre7};
+const std::vector<ea> control = {ea::ind, ea::d16, ea::d8, ea::d8d, ea::absl, ea::absw, ea::pcd16, ea::pcd8};
 
 constexpr unsigned size_bytes[] = {1, 2, 4};
 constexpr const char* size_suffix[] = {".B", ".W", ".L"};
@@ -138,6 +141,7 @@ public:
     reference_case start(const std::string& name) {
         reference_case c;
         c.name = name;
+        index_brief_.reset();
         for (int k = 0; k < 8; ++k) c.regs[static_cast<std::size_t>(k)] = value();
         const std::uint32_t base = data_address();
         c.regs[8] = base + a0_offset;
@@ -155,14 +159,26 @@ public:
 
     // The 6-bit field of an effective address, its extension words appended to
     // words; a data register is chosen at random, an address register among A3-A5.
-    std::uint16_t operand(ea form, unsigned size, std::vector<std::uint16_t>& words, std::string& name) {
-        name += ea_name[static_cast<int>(form)];
+    std::uint16_t operand(ea form, unsigned size, reference_case& c) {
+        std::vector<std::uint16_t>& words = c.words;
+        c.name += ea_name[static_cast<int>(form)];
         switch (form) {
         case ea::dn: return static_cast<std::uint16_t>(below(8));
         case ea::an: return static_cast<std::uint16_t>(8 + 3 + below(3));
         case ea::ind: return 0x10;
         case ea::post: return 0x18;
         case ea::pre: return 0x20;
+        case ea::d8d: {  // d8(A0,Dn.W) or d8(A0,Dn.L): a small index, and a .W index with any upper word
+            if (!index_brief_) {  // a second such operand of the case takes the same index
+                const unsigned dn = below(8);
+                const bool whole = below(2) != 0;
+                const auto index = static_cast<std::uint32_t>(even(-16, 16));
+                c.regs[dn] = whole ? index : (random() & 0xFFFF0000) | (index & 0xFFFF);
+                index_brief_ = static_cast<std::uint16_t>(dn << 12 | (whole ? 0x0800u : 0u));
+            }
+            words.push_back(static_cast<std::uint16_t>(*index_brief_ | (even(-16, 16) & 0xFF)));
+            return 0x30;
+        }
         case ea::post7: return 0x1F;
         case ea::pre7: return 0x27;
         case ea::d16: words.push_back(static_cast<std::uint16_t>(even(-64, 30))); return 0x29;
@@ -198,6 +214,7 @@ public:
 
 private:
     std::mt19937 rng_{68000};
+    std::optional<std::uint16_t> index_brief_;  // the index part of the case's d8(A0,Dn) operand
 };
 
 std::uint16_t w(unsigned v) { return static_cast<std::uint16_t>(v); }
@@ -227,7 +244,7 @@ void dyadic(case_builder& b, int rounds) {
                     for (ea form : sources) {
                         reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
                         c.words.push_back(0);
-                        const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                        const std::uint16_t field = b.operand(form, size_bytes[size], c);
                         const unsigned dn = b.below(8);
                         c.words[0] = w(o.family << 12 | dn << 9 | size << 6 | field);
                         c.name += ",D" + std::to_string(dn);
@@ -238,7 +255,7 @@ void dyadic(case_builder& b, int rounds) {
                         const unsigned dn = b.below(8);
                         reference_case c = b.start(std::string(o.name) + size_suffix[size] + " D" + std::to_string(dn) + ",");
                         c.words.push_back(0);
-                        const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                        const std::uint16_t field = b.operand(form, size_bytes[size], c);
                         c.words[0] = w(o.family << 12 | dn << 9 | (4 + size) << 6 | field);
                         b.add(c);
                     }
@@ -252,7 +269,7 @@ void dyadic(case_builder& b, int rounds) {
                 for (ea form : sources) {
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
                     c.words.push_back(0);
-                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c);
                     const unsigned an = 3 + b.below(3);
                     c.words[0] = w(o.bits << 12 | an << 9 | (size == 1 ? 3u : 7u) << 6 | field);
                     b.add(c);
@@ -269,8 +286,8 @@ void immediates(case_builder& b, int rounds) {
                 for (ea form : data_alterable) {
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + " #,");
                     c.words.push_back(0);
-                    b.operand(ea::imm, size_bytes[size], c.words, c.name);
-                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    b.operand(ea::imm, size_bytes[size], c);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c);
                     c.words[0] = w(o.bits << 8 | size << 6 | field);
                     b.add(c);
                 }
@@ -283,7 +300,7 @@ void immediates(case_builder& b, int rounds) {
                     reference_case c = b.start(std::string(sub ? "SUBQ" : "ADDQ") + size_suffix[size] + " #" +
                                                std::to_string(data == 0 ? 8 : data) + ",");
                     c.words.push_back(0);
-                    const std::uint16_t field = b.operand(form, size_bytes[size], c.words, c.name);
+                    const std::uint16_t field = b.operand(form, size_bytes[size], c);
                     c.words[0] = w(0x5000 | data << 9 | sub << 8 | size << 6 | field);
                     b.add(c);
                 }
@@ -298,11 +315,11 @@ void immediates(case_builder& b, int rounds) {
         }
         reference_case to_ccr = b.start("MOVE to CCR ");
         to_ccr.words.push_back(0);
-        to_ccr.words[0] = w(0x44C0 | b.operand(data_sources[b.below(static_cast<std::uint32_t>(data_sources.size()))], 2, to_ccr.words, to_ccr.name));
+        to_ccr.words[0] = w(0x44C0 | b.operand(data_sources[b.below(static_cast<std::uint32_t>(data_sources.size()))], 2, to_ccr));
         b.add(to_ccr);
         reference_case from_sr = b.start("MOVE from SR ");
         from_sr.words.push_back(0);
-        from_sr.words[0] = w(0x40C0 | b.operand(data_alterable[b.below(static_cast<std::uint32_t>(data_alterable.size()))], 2, from_sr.words, from_sr.name));
+        from_sr.words[0] = w(0x40C0 | b.operand(data_alterable[b.below(static_cast<std::uint32_t>(data_alterable.size()))], 2, from_sr));
         b.add(from_sr);
     }
 }
@@ -318,9 +335,9 @@ void moves(case_builder& b, int rounds) {
                 for (ea to : data_alterable) {
                     reference_case c = b.start(std::string("MOVE") + size_suffix[size] + " ");
                     c.words.push_back(0);
-                    const std::uint16_t source = b.operand(from, size_bytes[size], c.words, c.name);
+                    const std::uint16_t source = b.operand(from, size_bytes[size], c);
                     c.name += ",";
-                    const std::uint16_t dest = b.operand(to, size_bytes[size], c.words, c.name);
+                    const std::uint16_t dest = b.operand(to, size_bytes[size], c);
                     const unsigned moved = (dest & 7u) << 3 | dest >> 3;  // register, then mode
                     c.words[0] = w(move_size[size] << 12 | moved << 6 | source);
                     b.add(c);
@@ -328,7 +345,7 @@ void moves(case_builder& b, int rounds) {
                 if (size == 0) continue;
                 reference_case c = b.start(std::string("MOVEA") + size_suffix[size] + " ");
                 c.words.push_back(0);
-                const std::uint16_t source = b.operand(from, size_bytes[size], c.words, c.name);
+                const std::uint16_t source = b.operand(from, size_bytes[size], c);
                 c.words[0] = w(move_size[size] << 12 | (3 + b.below(3)) << 9 | 1u << 6 | source);
                 b.add(c);
             }
@@ -366,10 +383,10 @@ void extended(case_builder& b, int rounds) {
         for (ea form : data_alterable) {
             reference_case c = b.start("NBCD ");
             c.flags_compared = bcd_flags;
-            c.words.push_back(0);
-            c.words[0] = w(0x4800 | b.operand(form, 1, c.words, c.name));
             for (std::uint32_t& r : std::span(c.regs).first(8)) r = (r & ~0xFFu) | decimal();
             for (std::uint8_t& d : c.data) d = static_cast<std::uint8_t>(decimal());
+            c.words.push_back(0);
+            c.words[0] = w(0x4800 | b.operand(form, 1, c));  // after the digits: a d8(A0,Dn) index stays small
             b.add(c);
         }
     }
@@ -384,13 +401,13 @@ void single_operand(case_builder& b, int rounds) {
                 for (ea form : data_alterable) {
                     reference_case c = b.start(std::string(o.name) + size_suffix[size] + " ");
                     c.words.push_back(0);
-                    c.words[0] = w(o.bits | size << 6 | b.operand(form, size_bytes[size], c.words, c.name));
+                    c.words[0] = w(o.bits | size << 6 | b.operand(form, size_bytes[size], c));
                     b.add(c);
                 }
         for (ea form : data_alterable) {
             reference_case c = b.start("TAS ");
             c.words.push_back(0);
-            c.words[0] = w(0x4AC0 | b.operand(form, 1, c.words, c.name));
+            c.words[0] = w(0x4AC0 | b.operand(form, 1, c));
             b.add(c);
         }
         for (unsigned base : {0x4880u, 0x48C0u, 0x4840u}) {
@@ -428,7 +445,7 @@ void shifts(case_builder& b, int rounds) {
                 for (ea form : alterable_memory) {
                     reference_case c = b.start(name + " ");
                     c.words.push_back(0);
-                    c.words[0] = w(0xE0C0 | type << 9 | left << 8 | b.operand(form, 2, c.words, c.name));
+                    c.words[0] = w(0xE0C0 | type << 9 | left << 8 | b.operand(form, 2, c));
                     b.add(c);
                 }
             }
@@ -444,7 +461,7 @@ void multiply_divide(case_builder& b, int rounds) {
                 const bool divide = op >= 2, is_signed = op % 2 == 1;
                 reference_case c = b.start(std::string(divide ? (is_signed ? "DIVS " : "DIVU ") : (is_signed ? "MULS " : "MULU ")));
                 c.words.push_back(0);
-                const std::uint16_t field = b.operand(form, 2, c.words, c.name);
+                const std::uint16_t field = b.operand(form, 2, c);
                 const unsigned dn = b.below(8);
                 c.words[0] = w((divide ? 0x80C0 : 0xC0C0) | dn << 9 | (is_signed ? 0x100u : 0u) | field);
                 if (divide) {
@@ -492,13 +509,13 @@ void bit_operations(case_builder& b, int rounds) {
                 const unsigned dn = b.below(8);
                 reference_case dynamic = b.start(std::string(names[type]) + " D" + std::to_string(dn) + ",");
                 dynamic.words.push_back(0);
-                const std::uint16_t field = b.operand(form, 1, dynamic.words, dynamic.name);
+                const std::uint16_t field = b.operand(form, 1, dynamic);
                 if (form == ea::dn && field == dn) dynamic.regs[dn] = b.random();
                 dynamic.words[0] = w(0x0100 | dn << 9 | type << 6 | field);
                 b.add(dynamic);
                 reference_case fixed = b.start(std::string(names[type]) + " #,");
                 fixed.words = {0, w(b.below(256))};
-                fixed.words[0] = w(0x0800 | type << 6 | b.operand(form, 1, fixed.words, fixed.name));
+                fixed.words[0] = w(0x0800 | type << 6 | b.operand(form, 1, fixed));
                 b.add(fixed);
             }
 }
@@ -510,7 +527,7 @@ void conditions(case_builder& b) {
             const std::string suffix = " cc=" + std::to_string(cc) + " ccr=" + std::to_string(ccr);
             reference_case s = b.start("Scc" + suffix + " ");
             s.words.push_back(0);
-            s.words[0] = w(0x50C0 | cc << 8 | b.operand(data_alterable[ccr % data_alterable.size()], 1, s.words, s.name));
+            s.words[0] = w(0x50C0 | cc << 8 | b.operand(data_alterable[ccr % data_alterable.size()], 1, s));
             s.ccr = static_cast<std::uint8_t>(ccr);
             b.add(s);
             const unsigned dn = b.below(8);
@@ -576,7 +593,7 @@ void data_movement(case_builder& b, int rounds) {
             for (ea form : {ea::ind, ea::pre, ea::d16, ea::absl}) {
                 reference_case c = b.start(std::string("MOVEM") + (size ? ".L" : ".W") + " regs,");
                 c.words = {0, w(b.random())};
-                const std::uint16_t field = b.operand(form, 4, c.words, c.name);
+                const std::uint16_t field = b.operand(form, 4, c);
                 keep_movem_in_data(b, form, c.words);
                 c.words[0] = w(0x4880 | size << 6 | field);
                 b.add(c);
@@ -584,7 +601,7 @@ void data_movement(case_builder& b, int rounds) {
             for (ea form : {ea::ind, ea::post, ea::d16, ea::absl}) {
                 reference_case c = b.start(std::string("MOVEM") + (size ? ".L " : ".W "));
                 c.words = {0, w(b.random())};
-                const std::uint16_t field = b.operand(form, 4, c.words, c.name);
+                const std::uint16_t field = b.operand(form, 4, c);
                 keep_movem_in_data(b, form, c.words);
                 c.words[0] = w(0x4C80 | size << 6 | field);
                 c.name += ",regs";
@@ -599,11 +616,11 @@ void data_movement(case_builder& b, int rounds) {
         for (ea form : control) {
             reference_case lea = b.start("LEA ");
             lea.words.push_back(0);
-            lea.words[0] = w(0x41C0 | (3 + b.below(3)) << 9 | b.operand(form, 4, lea.words, lea.name));
+            lea.words[0] = w(0x41C0 | (3 + b.below(3)) << 9 | b.operand(form, 4, lea));
             b.add(lea);
             reference_case pea = b.start("PEA ");
             pea.words.push_back(0);
-            pea.words[0] = w(0x4840 | b.operand(form, 4, pea.words, pea.name));
+            pea.words[0] = w(0x4840 | b.operand(form, 4, pea));
             b.add(pea);
         }
         reference_case link = b.start("LINK");
