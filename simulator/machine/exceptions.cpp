@@ -300,11 +300,11 @@ status_code wait_in_stop(machine_state& m, host& h) {
     h.stop_window(true);
     for (;;) {
         const unsigned level = m.requests.highest_request();
-        // A reset or a level that gets through ends the wait; the request stays
-        // listed and the step's dispatch takes it, as it takes one between
-        // instructions, so that it is answered before the run loop looks at the
-        // end address.
-        if (level == reset_request || level == 7 || (level != 0 && level > m.registers.interrupt_mask())) {
+        // A level above the mask ends the wait (7 and a reset always are: a mask
+        // of 7 counts as 6). The request stays listed and the step's dispatch
+        // takes it, as it takes one between instructions, so that it is answered
+        // before the run loop looks at the end address.
+        if (level > m.registers.interrupt_mask()) {
             m.state = run_state::running;
             h.stop_window(false);
             return st::interrupt_detected;
