@@ -1,6 +1,6 @@
-// Exception processing at its corners: what the error frames hold when the
-// failure is found before the instruction runs, and the requests that end
-// the stopped state of STOP.
+// Exception processing at its corners: what the error frames hold (the access
+// they name, the I/N bit), the requests that end the stopped state of STOP,
+// and the reset vectors read at start-up.
 #include "tests/machine/machine_fixture.h"
 
 namespace machine::testing {
@@ -58,6 +58,33 @@ TEST_F(exception_test, ResetDuringStopIsProcessedAtOnce) {
         EXPECT_EQ(m.requests.highest_request(), 0u);
         EXPECT_EQ(reg(PC), c.pc);
         EXPECT_EQ(m.flags.pending_exceptions, 0);
+    }
+}
+
+// With exception processing off a request that ends the wait is only reported,
+// and the program goes on after the STOP.
+TEST_F(exception_test, StopEndsOnAReportedRequestWithProcessingOff) {
+    struct reported_stop_case {
+        const char* name;
+        unsigned request;
+        machine_text shown;
+    };
+    const reported_stop_case cases[] = {
+        {"interrupt", 4, machine_text::pushed_interrupt},
+        {"reset", reset_request, machine_text::reset},
+    };
+    for (const reported_stop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_state();
+        host.requests_while_stopped = {c.request};
+        poke_words(code_address, {0x4E72, 0x2000});
+        EXPECT_EQ(run_instruction(m, host), st::ok);
+        EXPECT_EQ(m.state, run_state::running);
+        EXPECT_EQ(reg(PC), 0x1004u);
+        EXPECT_EQ(reg(SSP), stack_top);
+        EXPECT_EQ(m.requests.highest_request(), 0u);
+        EXPECT_EQ(m.flags.pending_exceptions, 0);
+        EXPECT_EQ(host.texts, std::vector<machine_text>{c.shown});
     }
 }
 
