@@ -735,8 +735,10 @@ std::vector<std::uint16_t> machine_words(const reference_case& c, const referenc
     return words;
 }
 
-// Runs case i on a fresh machine in user mode; the differences, or "".
-std::string compare_case(const reference_case& c, const reference_result& r, std::size_t i) {
+// Runs case i on a fresh machine in user mode, or in supervisor mode with
+// SSP as A7 (the reference ran it in user mode: SR differs by S alone); the
+// differences, or "". The stack pointer not in use must stay as it was.
+std::string compare_case(const reference_case& c, const reference_result& r, std::size_t i, bool supervisor) {
     machine_state m;
     null_host host;
     const std::vector<std::uint16_t> words = machine_words(c, r);
@@ -758,9 +760,11 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
     for (std::uint32_t k = 0; k < data_size; ++k) (void)m.memory.write_byte_direct(case_data_address(i) + k, data[k]);
     m.flags.exception_processing = 1;  // a refused privileged instruction puts the PC back on itself
     for (int k = 0; k < 15; ++k) m.registers.slot[static_cast<std::size_t>(k)] = c.regs[static_cast<std::size_t>(k)];
-    m.registers.slot[reg_usp] = c.regs[15];
-    m.registers.slot[reg_ssp] = 0x7000;
-    m.registers.slot[reg_sr] = c.ccr;
+    constexpr std::uint32_t other_stack = 0x7000;
+    const int stack = supervisor ? reg_ssp : reg_usp;
+    m.registers.slot[reg_usp] = supervisor ? other_stack : c.regs[15];
+    m.registers.slot[reg_ssp] = supervisor ? c.regs[15] : other_stack;
+    m.registers.slot[reg_sr] = (supervisor ? sr_s : 0) | c.ccr;
     m.registers.slot[reg_pc] = r.address;
     m.registers.working_pc = r.address;
 
@@ -773,13 +777,15 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
                                     : 4u))
         diff << " the reference took signal " << r.signal;
     for (int k = 0; k < 16; ++k) {
-        const std::uint32_t got = m.registers.slot[static_cast<std::size_t>(k == 15 ? reg_usp : k)];
+        const std::uint32_t got = m.registers.slot[static_cast<std::size_t>(k == 15 ? stack : k)];
         if (got != r.regs[static_cast<std::size_t>(k)])
             diff << " " << (k < 8 ? "D" : "A") << k % 8 << "=" << hex(got) << " want " << hex(r.regs[static_cast<std::size_t>(k)]);
     }
+    if (m.registers.slot[supervisor ? reg_usp : reg_ssp] != other_stack) diff << " the other stack pointer moved";
     const std::uint32_t sr_mask = 0xFFE0u | c.flags_compared;
-    if ((m.registers.slot[reg_sr] & sr_mask) != (r.sr & sr_mask))
-        diff << " SR=" << hex(m.registers.slot[reg_sr]) << " want " << hex(r.sr) << " (compared " << hex(sr_mask) << ")";
+    const std::uint32_t want_sr = r.sr | (supervisor ? sr_s : 0);
+    if ((m.registers.slot[reg_sr] & sr_mask) != (want_sr & sr_mask))
+        diff << " SR=" << hex(m.registers.slot[reg_sr]) << " want " << hex(want_sr) << " (compared " << hex(sr_mask) << ")";
     const std::uint32_t pc = c.traps ? r.trap_pc : r.taken ? r.target : r.address + code_size;
     if (m.registers.working_pc != pc) diff << " PC=" << hex(m.registers.working_pc) << " want " << hex(pc);
     for (std::uint32_t k = 0; k < data_size; ++k) {
@@ -807,14 +813,17 @@ TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
     std::string error;
     ASSERT_TRUE(run_reference(cases, results, error)) << error;
 
-    std::map<std::string, int> failures;  // by mnemonic
+    std::map<std::string, int> failures;  // by mnemonic and mode
     int shown = 0;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::string diff = compare_case(cases[i], results[i], i);
-        if (diff.empty()) continue;
-        ++failures[cases[i].name.substr(0, cases[i].name.find_first_of(" ."))];
-        if (++shown <= 60) ADD_FAILURE() << diff;
-    }
+    for (const bool supervisor : {false, true})
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            // In supervisor mode the exceptions are other ones and MOVE from SR stores S.
+            if (supervisor && (cases[i].traps || (cases[i].words[0] & 0xFFC0) == 0x40C0)) continue;
+            const std::string diff = compare_case(cases[i], results[i], i, supervisor);
+            if (diff.empty()) continue;
+            ++failures[cases[i].name.substr(0, cases[i].name.find_first_of(" .")) + (supervisor ? " (supervisor)" : "")];
+            if (++shown <= 60) ADD_FAILURE() << (supervisor ? "supervisor: " : "") << diff;
+        }
     for (const auto& [mnemonic, count] : failures) ADD_FAILURE() << mnemonic << ": " << count << " cases differ";
     std::cout << cases.size() << " cases run on both cores\n";
     for (const auto& [what, count] : b.left_out) std::cout << count << " cases, known difference: " << what << "\n";
