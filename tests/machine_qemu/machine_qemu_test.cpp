@@ -22,7 +22,6 @@
 namespace machine::qemu {
 namespace {
 
-constexpr std::uint8_t all_flags = 0x1F;
 constexpr std::uint8_t flag_x = 0x10, flag_n = 0x08, flag_z = 0x04, flag_v = 0x02, flag_c = 0x01;
 
 // Flags the 68000 leaves undefined, masked out of the comparison:

@@ -34,7 +34,7 @@ struct reference_case {
     std::array<std::uint32_t, 16> regs{};  // D0-D7, A0-A7 (A7 is the user stack)
     std::uint8_t ccr = 0;                  // X N Z V C
     std::array<std::uint8_t, data_size> data{};
-    std::uint8_t flags_compared = 0x1F;    // CCR bits the 68000 defines for this case
+    std::uint8_t flags_compared = 0x1F;    // CCR bits the 68000 defines for this case (X N Z V C)
     int return_address_at = -1;            // data offset given the target address (on_stack)
     bool traps = false;                    // the instruction takes an exception (a signal under Linux)
     std::uint16_t outcome = 0;             // our machine's status for the step (0: completed)
