@@ -271,6 +271,16 @@ TEST_F(simrun_test, MapFilePortsAndBrokenRecords) {
     EXPECT_TRUE(contains(refused, "broken.mem line 2: Can't create 'B' block")) << refused;
 }
 
+// A trace file named without an extension gets ".TRC", also deep in a directory.
+TEST_F(simrun_test, TraceFileGetsItsExtensionOnALongPath) {
+    const std::string prog = program(0x1000, {0x4E, 0x71});
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    const fs::path deep = dir / "a-directory-of-the-teacher" / "group-a";
+    fs::create_directories(deep);
+    run({"-s", state, "-n", "1", "-t", (deep / "student-17").string(), prog});
+    EXPECT_TRUE(fs::exists(deep / "student-17.TRC"));
+}
+
 // The example state file of the README runs as the README says.
 TEST_F(simrun_test, ReadmeExampleStateFileRuns) {
     const fs::path bench = shared_bench();

@@ -156,6 +156,11 @@ bool parse_option(char option, std::string_view value, run_options& o, std::stri
     }
 }
 
+// The names of the command line get their default extension up to this length
+// (the simulator's 50-character trace name field would leave a path of a
+// Linux directory without its ".TRC").
+constexpr std::size_t longest_file_name = 256;
+
 // A state file longer than this is no state file.
 constexpr std::size_t longest_state_file = 1 << 20;
 
@@ -201,7 +206,7 @@ bool build_memory_map(const run_options& o, const machine_setup& setup, machine:
                       std::vector<port_declaration>& map_ports, std::string& error) {
     if (!o.map_file.empty()) {
         std::string name = o.map_file;
-        common::add_default_extension(name, ".MEM", 256);
+        common::add_default_extension(name, ".MEM", longest_file_name);
         platform::file_handle f = platform::open_file(name, platform::file_mode::read);
         if (!f) {
             error = "cannot open the memory-map file " + name;
@@ -415,7 +420,7 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     if (!build_memory_map(o, setup, m, map_ports, error)) return false;
     for (const std::string& file : o.s28_files) {
         std::string name = file;
-        common::add_default_extension(name, ".S28", 256);
+        common::add_default_extension(name, ".S28", longest_file_name);
         const common::status_code s = machine::load_s28(m.memory, name);
         if (s != st::ok) {
             error = name + ": " + english_status(s);
@@ -451,7 +456,7 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     host.on_reset = o.on_reset;
     if (!o.trace_file.empty()) {
         std::string name = o.trace_file;
-        common::add_default_extension(name, ".TRC", 51);
+        common::add_default_extension(name, ".TRC", longest_file_name);
         host.trace_file = platform::open_file(
             name, o.trace_append ? platform::file_mode::append : platform::file_mode::write);
         if (!host.trace_file) {
