@@ -43,14 +43,15 @@ constexpr std::uint8_t divide_overflow_flags = flag_x | flag_v | flag_c;
 constexpr std::uint32_t a0_offset = 64, a1_offset = 80, a6_offset = 48, a7_offset = 104;
 
 // Effective-address forms used by the cases.
-enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8, post7, pre7, d8d };
+enum class ea : std::uint8_t { dn, an, ind, post, pre, d16, d8, absl, imm, absw, pcd16, pcd8, post7, pre7, d8d, pcself };
 
 constexpr const char* ea_name[] = {"Dn", "An", "(A0)", "(A0)+", "-(A0)", "d16(A1)", "d8(A0,A2)", "abs.L", "#imm",
-                                   "abs.W", "d16(PC)", "d8(PC,A2)", "(A7)+", "-(A7)", "d8(A0,Dn)"};
+                                   "abs.W", "d16(PC)", "d8(PC,A2)", "(A7)+", "-(A7)", "d8(A0,Dn)", "d16(PC) in itself"};
 
-// (A7)+ and -(A7) step by 2 for a byte, to keep the stack even.
-const std::vector<ea> data_sources = {ea::dn,  ea::ind,  ea::post,  ea::pre,  ea::d16, ea::d8,
-                                     ea::d8d, ea::absl, ea::imm,   ea::post7, ea::pre7};
+// (A7)+ and -(A7) step by 2 for a byte, to keep the stack even. A d16(PC)
+// source reads the instruction's own words (the only code our machine has).
+const std::vector<ea> data_sources = {ea::dn,   ea::ind, ea::post,  ea::pre,  ea::d16,   ea::d8,
+                                      ea::d8d,  ea::absl, ea::imm,  ea::post7, ea::pre7, ea::pcself};
 const std::vector<ea> alterable_memory = {ea::ind, ea::post, ea::pre, ea::d16, ea::d8, ea::d8d, ea::absl, ea::post7, ea::pre7};
 const std::vector<ea> data_alterable = {ea::dn,  ea::ind,  ea::post,  ea::pre, ea::d16,
                                         ea::d8,  ea::d8d,  ea::absl,  ea::post7, ea::pre7};
@@ -177,6 +178,11 @@ public:
             }
             words.push_back(static_cast<std::uint16_t>(*index_brief_ | (even(-16, 16) & 0xFF)));
             return 0x30;
+        }
+        case ea::pcself: {  // 0 reads the extension word itself, -2 the operation word
+            const std::uint32_t d = size == 1 ? below(4) - 2 : size == 2 && below(2) != 0 ? 0 : 0xFFFFFFFE;
+            words.push_back(static_cast<std::uint16_t>(d));
+            return 0x3A;
         }
         case ea::post7: return 0x1F;
         case ea::pre7: return 0x27;
