@@ -27,14 +27,14 @@ constexpr std::array<common::catalog_row, static_cast<std::size_t>(machine_text:
     {{"SIMULACIÓ D'INTERRUPCIONS", "SIMULACIÓN DE INTERRUPCIONES", "INTERRUPT SIMULATION",
       "SIMULATION D'INTERRUPTIONS"}},
     // 10
-    {{"Número de vector (ESC = espuri, Enter = auto.): ", "Número de vector (ESC = espurio, Enter = auto.): ",
-      "Vector number (ESC = spuriou, Enter = auto.): ", "Numéro de vecteur (ESC = parasite, Enter = auto.): "}},
+    {{"Núm. de vector (ESC = espuri, Enter = auto.): ", "Núm. vector (ESC = espurio, Enter = auto.): ",
+      "Vector number (ESC = spuriou, Enter = auto.): ", "Vecteur n° (ESC = parasite, Enter = auto.): "}},
     {{"RESET", "RESET", "RESET", "RESET"}},
     {{"Acabar l'execució (S/N)? ", "Acabar la ejecución (S/N)? ", "End execution (Y/N)? ",
       "Fin d'exécution (O/N)? "}},
     {{"Cal executar la rutina d'excepció (S/N)?", "Ejecutar la rutina de excepción (S/N)?",
       "Must execute exception routine (Y/N)?", "Exécuter la routine d'exception (O/N)?"}},
-    {{"INTERRUPCIONS PENDENTS", "INTERRUPCIONES PENDIENTES", "PENDING INTERRUPTS", "INTERRUPTIONS EN ATTENTE"}},
+    {{"INTERRUPCIONS PENDENTS", "INTERRUPC. PENDIENTES", "PENDING INTERRUPTS", "INTERRUPTIONS EN ATTENTE"}},
     // 15
     {{"Premeu una tecla...", "Pulse una tecla...", "Press any key...", "Appuyez sur une touche..."}},
 }};

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/catalog.h"
 #include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "simulator/machine/machine_messages.h"
 #include "simulator/machine/step.h"
 
 namespace ui {
@@ -109,6 +111,18 @@ TEST(pending_window, KeepsItsRowsInEveryLanguage) {
         const std::string& screen = console.screens[0];
         EXPECT_NE(dump_row(screen, 5).find("│ F10-F7 "), std::string::npos) << screen;
         EXPECT_NE(dump_row(screen, 6).find(c.press), std::string::npos) << screen;
+    }
+}
+
+// The vector prompt and its three digits share one row of window 8, and the
+// pending list's title fits the top of window 11, in every language.
+TEST(machine_texts, FitTheirWindowsInEveryLanguage) {
+    for (int l = 0; l < common::language_count; ++l) {
+        const auto lang = static_cast<common::language>(l);
+        EXPECT_LE(common::character_count(machine::machine_message(machine::machine_text::vector_prompt, lang)) + 3,
+                  49u) << l;
+        EXPECT_LE(common::character_count(machine::machine_message(machine::machine_text::pending_title, lang)), 24u)
+            << l;
     }
 }
 
