@@ -287,6 +287,21 @@ bool byte_on_address_register(size_code size, const operand& a, const operand& b
            (is(a, operand_mode::address_register) || is(b, operand_mode::address_register));
 }
 
+// <ea>,Dn and Dn,<ea> of ADD, SUB, AND and OR: bit 8 set when the data register is the
+// source and memory the destination.
+error_number register_and_ea(std::uint16_t base, size_code size, const operand& s,
+                             const operand& d, mode_set sources, emitter& e) {
+    if (is(d, operand_mode::data_register) && is(s, sources)) {
+        e.ea(static_cast<std::uint16_t>(base | size_field(size) | high_register(reg(d))), s, size);
+        return error::ok;
+    }
+    if (is(s, operand_mode::data_register) && is(d, memory_alterable)) {
+        e.ea(static_cast<std::uint16_t>(base | 0x0100 | size_field(size) | high_register(reg(s))), d, size);
+        return error::ok;
+    }
+    return error::addressing_mode;
+}
+
 error_number two_registers(const mnemonic_row& row, size_code size, const operand& s,
                            const operand& d, emitter& e) {
     std::uint16_t op = static_cast<std::uint16_t>(row.base);
@@ -310,15 +325,7 @@ error_number add_sub(const mnemonic_row& row, size_code size, const operand& s, 
     if (is(s, operand_mode::immediate))
         return immediate_arith(base == 0xD000 ? 0x0600 : 0x0400, size, s, d, e);
     if (byte_on_address_register(size, s, d)) return error::incorrect_size;
-    if (is(d, operand_mode::data_register) && is(s, any_source)) {
-        e.ea(static_cast<std::uint16_t>(base | size_field(size) | high_register(reg(d))), s, size);
-        return error::ok;
-    }
-    if (is(s, operand_mode::data_register) && is(d, memory_alterable)) {
-        e.ea(static_cast<std::uint16_t>(base | 0x0100 | size_field(size) | high_register(reg(s))), d, size);
-        return error::ok;
-    }
-    return error::addressing_mode;
+    return register_and_ea(base, size, s, d, any_source, e);
 }
 
 error_number quick(const mnemonic_row& row, size_code size, const operand& s, const operand& d,
@@ -337,15 +344,7 @@ error_number logical(const mnemonic_row& row, size_code size, const operand& s, 
     const auto base = static_cast<std::uint16_t>(row.base);
     if (is(s, operand_mode::immediate))
         return immediate_logical(base == 0xC000 ? 0x0200 : 0x0000, size, s, d, e);
-    if (is(d, operand_mode::data_register) && is(s, data_source)) {
-        e.ea(static_cast<std::uint16_t>(base | size_field(size) | high_register(reg(d))), s, size);
-        return error::ok;
-    }
-    if (is(s, operand_mode::data_register) && is(d, memory_alterable)) {
-        e.ea(static_cast<std::uint16_t>(base | 0x0100 | size_field(size) | high_register(reg(s))), d, size);
-        return error::ok;
-    }
-    return error::addressing_mode;
+    return register_and_ea(base, size, s, d, data_source, e);
 }
 
 error_number exclusive_or(const mnemonic_row&, size_code size, const operand& s, const operand& d,
@@ -410,8 +409,7 @@ error_number shift_rotate(const mnemonic_row& row, size_code size, const operand
 error_number bit(const mnemonic_row& row, size_code, const operand& s, const operand& d, emitter& e) {
     const bool test = row.base == 0x0000;
     // BTST also reads program-counter forms and, from a register number, immediate data.
-    const mode_set destinations =
-        test ? static_cast<mode_set>(any_source & ~in(operand_mode::address_register)) : data_alterable;
+    const mode_set destinations = test ? data_source : data_alterable;
     if (!is(d, destinations)) return error::addressing_mode;
     if (is(s, operand_mode::data_register)) {
         e.ea(static_cast<std::uint16_t>(row.base | 0x0100 | high_register(reg(s))), d, size_code::byte_size);
