@@ -60,6 +60,17 @@ bool ends_with_pc(std::string_view text) {
            (tail[2] == 'C' || tail[2] == 'c') && tail[3] == ')';
 }
 
+// A count on the screen's progress line: the name, then the number right-aligned in five.
+std::string counter_text(std::string_view name, std::string_view separator, std::uint32_t n) {
+    std::string line = "\r   ";
+    line += name;
+    line += separator;
+    std::string digits = std::to_string(n);
+    if (digits.size() < 5) line.append(5 - digits.size(), ' ');
+    line += digits;
+    return line;
+}
+
 }  // namespace
 
 std::vector<std::string_view> source_lines(std::string_view text) {
@@ -134,13 +145,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
         out.list.error_text(error_text(error::end_missing, lang_));
     }
     if (out.screen != nullptr) {
-        std::string count = "\r   ";
-        count += say(text::assembled_lines, lang_);
-        count += ": ";
-        std::string n = std::to_string(lines_read_);
-        if (n.size() < 5) count.append(5 - n.size(), ' ');
-        count += n;
-        out.screen->write(count, ink::heading);
+        out.screen->write(counter_text(say(text::assembled_lines, lang_), ": ", lines_read_), ink::heading);
     }
 
     out.list.pass_heading(say(text::second_pass, lang_));
@@ -162,15 +167,8 @@ void assembly::run_pass(int pass, std::span<const std::string_view> lines, pass_
     for (std::string_view text : lines) {
         if (end_seen_ || out_of_memory_) break;
         assemble_line(text, out);
-        if (progress && line_ % 50 == 0) {
-            std::string p = "\r   ";
-            p += say(text::line, lang_);
-            p += " = ";
-            std::string n = std::to_string(line_);
-            if (n.size() < 5) p.append(5 - n.size(), ' ');
-            p += n;
-            out.screen->progress(p, ink::text);
-        }
+        if (progress && line_ % 50 == 0)
+            out.screen->progress(counter_text(say(text::line, lang_), " = ", line_), ink::text);
     }
 }
 
