@@ -11,6 +11,7 @@
 #include "assembler/messages.h"
 #include "assembler/object_writer.h"
 #include "assembler/passes.h"
+#include "common/catalog.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
 
@@ -25,13 +26,6 @@ std::string upper_case(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-// A catalog text with its "%s" replaced by the name (never used as a format).
-std::string with_name(std::string_view message, std::string_view name) {
-    std::string out(message);
-    if (std::size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, name);
     return out;
 }
 
@@ -99,16 +93,16 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
 
     std::optional<std::string> source = platform::read_whole_file(request.source, max_source_bytes);
     if (!source) {
-        refuse(with_name(say(text::source_missing, lang), upper_case(request.source)), io);
+        refuse(common::fill_in(say(text::source_missing, lang), upper_case(request.source)), io);
         return 1;
     }
     if (same_file(request.object, request.source)) {
-        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         return 1;
     }
     platform::file_handle object_file = create_anew(request.object);
     if (!object_file) {
-        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         return 1;
     }
     platform::file_handle listing_handle;
@@ -118,7 +112,7 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
         if (!listing_handle) {
             object_file.reset();
             platform::remove_file(request.object);
-            refuse(with_name(say(text::listing_not_created, lang), upper_case(request.listing)), io);
+            refuse(common::fill_in(say(text::listing_not_created, lang), upper_case(request.listing)), io);
             return 1;
         }
     }
@@ -162,11 +156,11 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
     bool listing_written = list.close();
     bool object_written = object.close();
     if (!object_written) {
-        refuse(with_name(say(text::object_not_created, lang), upper_case(request.object)), io);
+        refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         ++errors;
     }
     if (listing_file && !listing_written) {
-        refuse(with_name(say(text::listing_not_created, lang), upper_case(request.listing)), io);
+        refuse(common::fill_in(say(text::listing_not_created, lang), upper_case(request.listing)), io);
         ++errors;
     }
 
@@ -177,7 +171,7 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
         // object file is good all the same.
         if (status != 0) {
             screen.write("\n", ink::failure);
-            screen.write(with_name(say(text::listing_not_printed, lang), upper_case(request.listing)),
+            screen.write(common::fill_in(say(text::listing_not_printed, lang), upper_case(request.listing)),
                          ink::failure);
             screen.write("\n\n", ink::failure);
         } else if (!o.disk) {
