@@ -47,6 +47,14 @@ void append_number_right(std::string& out, std::uint32_t n, std::size_t width) {
     out.append(digits, end);
 }
 
+// An error message as the listing shows it: "***** message *****".
+std::string starred(std::string_view message) {
+    std::string stars = "***** ";
+    stars += message;
+    stars += " *****";
+    return stars;
+}
+
 std::string expand_tabs(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -112,6 +120,11 @@ void listing::file_line(std::string_view text) {
     file_text(text);
     file_text("\n");
     ++lines_on_page_;
+}
+
+void listing::write_row() {
+    if (options_.file) file_line(row_);
+    if (options_.screen) screen_line(row_, ink::text);
 }
 
 void listing::screen_line(std::string_view text, ink colour) {
@@ -182,15 +195,13 @@ void listing::code_row(std::uint32_t line, std::uint32_t location,
     }
     if (first < 3) row_ += word_filler[first];
     row_ += source;
-    if (options_.file) file_line(row_);
-    if (options_.screen) screen_line(row_, ink::text);
+    write_row();
     if (words.size() > 3) {
         row_.assign(code_margin);
         append_left(row_, words[3], 4);
         row_ += ' ';
         if (words.size() > 4) append_left(row_, words[4], 4);
-        if (options_.file) file_line(row_);
-        if (options_.screen) screen_line(row_, ink::text);
+        write_row();
     }
 }
 
@@ -204,8 +215,7 @@ void listing::data_rows(std::string_view hex_bytes) {
             append_left(row_, group, 4);
             row_ += g == 2 ? " :" : " ";
         }
-        if (options_.file) file_line(row_);
-        if (options_.screen) screen_line(row_, ink::text);
+        write_row();
     }
 }
 
@@ -218,9 +228,7 @@ void listing::error_report(std::uint32_t line, std::string_view source, std::str
     head += '=';
     append_number_left(head, line, 5);
     head += ": ";
-    std::string stars = "***** ";
-    stars += message;
-    stars += " *****";
+    const std::string stars = starred(message);
     if (options_.file) {
         std::string first = head;
         first += source;
@@ -238,9 +246,7 @@ void listing::error_report(std::uint32_t line, std::string_view source, std::str
 }
 
 void listing::error_text(std::string_view message) {
-    std::string stars = "***** ";
-    stars += message;
-    stars += " *****";
+    const std::string stars = starred(message);
     if (options_.file) file_line(stars);
     if (screen_ != nullptr) {
         screen_->write("\r   ", ink::error);

@@ -96,6 +96,7 @@ class listing {
     void file_line(std::string_view text);        // one line with the page check
     void file_text(std::string_view text);        // text as it is, "\n" as CR LF
     void screen_line(std::string_view text, ink colour);  // tabs as four blanks
+    void write_row();                             // row_ to the file and the screen, as asked
     void new_page();
     void write_out();
 
