@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/catalog.h"
 #include "platform/cp437.h"
 
 namespace assembler {
@@ -34,12 +35,15 @@ std::uint8_t attribute_of(ink colour) {
     return light_grey;
 }
 
+// The text in the middle of width columns, counted in characters: an accented letter is
+// two bytes of UTF-8 but one column of the frame.
 std::string centred(std::string_view text, int width) {
-    int n = static_cast<int>(text.size());
-    int left = n >= width ? 0 : (width - n) / 2;
-    std::string out(static_cast<std::size_t>(left), ' ');
+    const auto columns = static_cast<std::size_t>(width);
+    const std::size_t n = common::character_count(text);
+    const std::size_t left = n >= columns ? 0 : (columns - n) / 2;
+    std::string out(left, ' ');
     out += text;
-    if (static_cast<int>(out.size()) < width) out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+    if (left + n < columns) out.append(columns - left - n, ' ');
     return out;
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "assembler/messages.h"
+#include "common/catalog.h"
+
 namespace assembler {
 namespace {
 
@@ -52,6 +55,41 @@ TEST(ScreenReport, BytesThatAreNoUtf8ComeAsCp437) {
         screen_report screen(nullptr, false, false);
         screen.write(c.text, ink::text);
         EXPECT_EQ(screen.text(), c.shown) << c.text;
+    }
+}
+
+// The frame of the banner stays square when a text has accented letters ("enseñanza"):
+// each framed line is as wide on the screen as the bars above and below it.
+
+TEST(ScreenReport, TheBannerFrameIsSquareInEveryLanguage) {
+    for (common::language lang : {common::language::catalan, common::language::spanish,
+                                  common::language::english, common::language::french}) {
+        screen_report tty(nullptr, true, true);
+        tty.banner(say(text::name_line, lang), say(text::title, lang), say(text::author, lang),
+                   say(text::rights, lang));
+        std::string shown;  // without the colour sequences
+        const std::string& raw = tty.text();
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\x1b') {
+                i = raw.find('m', i);
+                continue;
+            }
+            shown += raw[i];
+        }
+        std::size_t framed = 0;
+        for (std::size_t start = 0; start < shown.size();) {
+            std::size_t end = shown.find("\r\n", start);
+            if (end == std::string::npos) end = shown.size();
+            std::string_view line(shown.data() + start, end - start);
+            line = line.substr(line.rfind('\r') == std::string_view::npos ? 0 : line.rfind('\r') + 1);
+            if (!line.empty()) {
+                EXPECT_EQ(common::character_count(line), 18u + 45u)
+                    << "language " << static_cast<int>(lang) << ": " << line;
+                ++framed;
+            }
+            start = end + 2;
+        }
+        EXPECT_EQ(framed, 7u);
     }
 }
 
