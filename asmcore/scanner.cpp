@@ -70,11 +70,6 @@ std::size_t matching_open(std::string_view text) {
     return std::string_view::npos;
 }
 
-// Evaluates d of the register forms; an empty d is 7 where the caller says so.
-expression_result displacement(std::string_view d, const assembly_context& context) {
-    return evaluate_expression(d, context);
-}
-
 bool is_relative(const expression_result& e) { return e.type == value_type::relative; }
 
 // d(Rb,Xi): the operand holds a "," inside its parentheses.
@@ -106,7 +101,7 @@ error_number parse_index_form(std::string_view text, const assembly_context& con
 
     const std::string_view d = text.substr(0, open);
     if (d.empty()) return error::syntax;
-    const expression_result e = displacement(d, context);
+    const expression_result e = evaluate_expression(d, context);
     if (e.status != error::ok) return e.status;
     if (is_relative(e) && !e.forward) return error::cannot_be_relative;
     if (e.external) return error::invalid_external;
@@ -191,7 +186,7 @@ bool parse_displacement_form(std::string_view text, const assembly_context& cont
     const bool pc = is_pc(inner);
     if (!r.reg.valid && !pc) return false;
 
-    const expression_result e = displacement(text.substr(0, open), context);
+    const expression_result e = evaluate_expression(text.substr(0, open), context);
     if (e.status != error::ok) {
         status = e.status;
         return true;
