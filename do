@@ -30,9 +30,15 @@ setup() {
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "Installing: $need"
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq >/dev/null
+        apt-get update -qq >/dev/null || echo "apt-get update failed; trying the lists at hand" >&2
+        local req opt
+        req=$(missing_packages "${required[@]}")
+        opt=$(missing_packages "${optional[@]}")
         # shellcheck disable=SC2086
-        apt-get install -y -qq $need >/dev/null
+        [ -z "$req" ] || apt-get install -y -qq $req >/dev/null
+        # shellcheck disable=SC2086
+        [ -z "$opt" ] || apt-get install -y -qq $opt >/dev/null \
+            || echo "Optional packages not installed (some tests will be skipped): $opt" >&2
     else
         local req
         req=$(missing_packages "${required[@]}")
