@@ -6,9 +6,11 @@
 
 #include "tests/assembler/example_module.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "assembler/listing.h"
 #include "assembler/object_reader.h"
 
 namespace assembler {
@@ -114,6 +116,28 @@ TEST(ObjectWriter, PadsAnOddSegmentBeforeItsMarker) {
     writer.write_zeros(1);
     writer.end_segment();
     EXPECT_EQ(writer.text(), "41424300LLLL00000000LLLL");
+}
+
+// A full disk must not pass for a written file: the object writer and the listing both
+// answer false on close when their writes could not all be made.
+TEST(ObjectWriter, AFullDiskIsAFailedClose) {
+    std::FILE* object_file = std::fopen("/dev/full", "w");
+    std::FILE* listing_file = std::fopen("/dev/full", "w");
+    if (object_file == nullptr || listing_file == nullptr) {
+        if (object_file != nullptr) std::fclose(object_file);
+        if (listing_file != nullptr) std::fclose(listing_file);
+        GTEST_SKIP() << "no /dev/full";
+    }
+    object_writer writer;
+    writer.open(object_file);
+    writer.write_zeros(100000);  // past the buffer: written before the close
+    writer.end_segment();
+    EXPECT_FALSE(writer.close());
+
+    listing list({.file = true}, common::language::english, nullptr);
+    list.open(listing_file);
+    list.name_line("Source file", "A.ASM");
+    EXPECT_FALSE(list.close());
 }
 
 }  // namespace
