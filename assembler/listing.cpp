@@ -80,38 +80,25 @@ std::string hex_location(std::uint32_t value) {
 listing::listing(listing_options options, common::language lang, screen_report* screen)
     : options_(options), lang_(lang), screen_(screen) {}
 
-listing::~listing() { close(); }
-
 void listing::open(std::FILE* file) {
-    file_ = file;
+    file_.open(file);
     has_file_ = true;
 }
 
-void listing::write_out() {
-    if (file_ == nullptr || out_.empty()) return;
-    if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) write_failed_ = true;
-    out_.clear();
-}
-
 bool listing::close() {
-    write_out();
-    if (file_ != nullptr) {
-        if (std::fclose(file_) != 0) write_failed_ = true;
-        file_ = nullptr;
-    }
     has_file_ = false;
-    return !write_failed_;
+    return file_.close();
 }
 
 void listing::file_text(std::string_view text) {
     if (!has_file_) return;
-    for (char c : text) {
-        if (c == '\n')
-            out_ += "\r\n";
-        else
-            out_ += c;
+    // The listing's lines end in CR LF, as a printer wants them.
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+        file_.put(text.substr(start, end - start));
+        file_.put("\r\n");
     }
-    if (out_.size() > (1u << 16)) write_out();
+    file_.put(text.substr(start));
 }
 
 void listing::file_line(std::string_view text) {

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/output_file.h"
 #include "assembler/screen_report.h"
 #include "assembler/symbol_table.h"
 #include "common/catalog.h"
@@ -50,7 +51,6 @@ std::string hex_location(std::uint32_t value);
 class listing {
   public:
     listing(listing_options options, common::language lang, screen_report* screen);
-    ~listing();
     listing(const listing&) = delete;
     listing& operator=(const listing&) = delete;
 
@@ -87,7 +87,7 @@ class listing {
     bool close();
 
     // What was written when there is no file.
-    const std::string& text() const { return out_; }
+    const std::string& text() const { return file_.text(); }
     // The page being written (0 before the first heading).
     int page() const { return page_; }
 
@@ -98,19 +98,16 @@ class listing {
     void screen_line(std::string_view text, ink colour);  // tabs as four blanks
     void write_row();                             // row_ to the file and the screen, as asked
     void new_page();
-    void write_out();
 
     listing_options options_;
     common::language lang_;
     screen_report* screen_;
-    std::FILE* file_ = nullptr;
-    bool has_file_ = false;
-    bool write_failed_ = false;
+    output_file file_;
+    bool has_file_ = false;  // open() was called: file rows are made (kept in text() without a file)
     int page_ = 0;
     int lines_on_page_ = lines_per_page;  // the first row starts page 1
     bool new_page_wanted_ = false;
     std::string title_;
-    std::string out_;
     std::string row_;  // scratch row, kept to spare allocations
 };
 

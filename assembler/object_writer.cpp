@@ -32,29 +32,11 @@ std::array<std::uint8_t, 2> record_positions(const asmcore::machine_code& code) 
     return rule_holds ? before_instruction : before_placeholder;
 }
 
-object_writer::~object_writer() { close(); }
+void object_writer::open(std::FILE* file) { file_.open(file); }
 
-void object_writer::open(std::FILE* file) { file_ = file; }
+bool object_writer::close() { return file_.close(); }
 
-void object_writer::write_out() {
-    if (file_ == nullptr || out_.empty()) return;
-    if (std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) write_failed_ = true;
-    out_.clear();
-}
-
-bool object_writer::close() {
-    write_out();
-    if (file_ != nullptr) {
-        if (std::fclose(file_) != 0) write_failed_ = true;
-        file_ = nullptr;
-    }
-    return !write_failed_;
-}
-
-void object_writer::put(std::string_view s) {
-    out_ += s;
-    if (file_ != nullptr && out_.size() > (1u << 16)) write_out();
-}
+void object_writer::put(std::string_view s) { file_.put(s); }
 
 void object_writer::write_header(bool relocatable, std::span<const segment_bounds> segments,
                                  const symbol_table& table) {

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "asmcore/encoder.h"
+#include "assembler/output_file.h"
 #include "assembler/symbol_table.h"
 
 namespace assembler {
@@ -42,7 +43,6 @@ std::array<std::uint8_t, 2> record_positions(const asmcore::machine_code& code);
 class object_writer {
   public:
     object_writer() = default;
-    ~object_writer();
     object_writer(const object_writer&) = delete;
     object_writer& operator=(const object_writer&) = delete;
 
@@ -55,16 +55,13 @@ class object_writer {
     void end_segment();
     bool close();
 
-    const std::string& text() const { return out_; }
+    const std::string& text() const { return file_.text(); }
 
   private:
     void put(std::string_view s);
-    void write_out();
 
-    std::FILE* file_ = nullptr;
-    bool write_failed_ = false;
+    output_file file_;
     std::uint32_t segment_digits_ = 0;  // hexadecimal digits of the current segment
-    std::string out_;
 };
 
 }  // namespace assembler
