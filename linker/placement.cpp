@@ -14,25 +14,16 @@ std::int32_t add32(std::int32_t a, std::int32_t b) {
 void place_in_first_gap(std::vector<placement_entry>& placed, placement_entry entry) {
     // The module needs room for its assembled origin too.
     const std::int32_t span = add32(entry.length, entry.assembled_origin);
-    if (placed.empty()) {
-        entry.origin = 0;
-        entry.last = add32(span, -1);
-        placed.push_back(entry);
-        return;
-    }
+    // The gap before the first entry begins at 0; an empty list is all gap.
     std::int32_t c = -1;  // last address of the entry before the gap
-    for (auto at = placed.begin(); at != placed.end(); ++at) {
-        if (entry.hint < c && add32(at->origin, -c) > span) {
-            entry.origin = add32(c, 1);
-            entry.last = add32(entry.origin, add32(span, -1));
-            placed.insert(at, entry);
-            return;
-        }
+    auto at = placed.begin();
+    for (; at != placed.end(); ++at) {
+        if (entry.hint < c && add32(at->origin, -c) > span) break;
         c = at->last;
     }
     entry.origin = add32(c, 1);
     entry.last = add32(entry.origin, add32(span, -1));
-    placed.push_back(entry);
+    placed.insert(at, entry);
 }
 
 }  // namespace
