@@ -60,23 +60,21 @@ link_fault load_symbols(link_state& state) {
         }
         const auto origin = static_cast<std::uint32_t>(e.origin);
         for (const assembler::object_symbol& s : symbols) {
+            const bool relative =
+                s.kind == object_kind::local_relative || s.kind == object_kind::global_relative;
+            const std::uint32_t value = relative ? s.value + origin : s.value;
             switch (s.kind) {
                 case object_kind::local_absolute:
-                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, s.value);
-                    break;
                 case object_kind::local_relative:
-                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, s.value + origin);
+                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, value);
                     break;
                 case object_kind::global_relative:
-                case object_kind::global_absolute: {
-                    const std::uint32_t value =
-                        s.kind == object_kind::global_relative ? s.value + origin : s.value;
+                case object_kind::global_absolute:
                     if (!enter_global(state.labels, k, s.name, value)) {
                         state.reports.push_back(fill(state.language, text_id::duplicated_global, s.name));
                         ++state.errors;
                     }
                     break;
-                }
                 case object_kind::external:
                     state.labels.externals.try_emplace(label_key{' ', k, s.name}, s.value);
                     break;
