@@ -178,8 +178,7 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
 
         assembler::object_header header;
         if (!read_module_header(*contents, header)) {
-            state.fault = link_fault::bad_format;
-            state.fault_file = name;
+            stop_link(state, link_fault::bad_format, name);
             return false;
         }
         std::optional<std::int32_t> position;

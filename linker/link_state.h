@@ -10,6 +10,7 @@
 //   link_fault              why a link ended before its outputs were written
 //   link_state              everything above, plus the error count and the reports
 //   code_address()          where an entry's first byte goes
+//   stop_link()             the fault a link ends with, and the file it is about
 #pragma once
 
 #include <compare>
@@ -107,6 +108,13 @@ struct link_state {
 inline std::int32_t code_address(const placement_entry& e) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(e.origin) +
                                      static_cast<std::uint32_t>(e.assembled_origin));
+}
+
+// Notes the fault that ends the link and the file it is about; gives the fault back.
+inline link_fault stop_link(link_state& state, link_fault fault, const std::string& file) {
+    state.fault = fault;
+    state.fault_file = file;
+    return fault;
 }
 
 }  // namespace linker

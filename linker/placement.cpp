@@ -71,11 +71,9 @@ link_fault check_address_space(link_state& state) {
     for (const placement_entry& e : state.placed) {
         const std::int64_t first = std::int64_t{e.origin} + e.assembled_origin;
         const std::int64_t last = first + e.length - 1;  // the true sum, never wrapped
-        if (e.origin < 0 || first < 0 || first > top_address || last > top_address) {
-            state.fault = link_fault::outside_memory;
-            state.fault_file = state.files[static_cast<std::size_t>(e.file)].name;
-            return state.fault;
-        }
+        if (e.origin < 0 || first < 0 || first > top_address || last > top_address)
+            return stop_link(state, link_fault::outside_memory,
+                             state.files[static_cast<std::size_t>(e.file)].name);
     }
     return link_fault::none;
 }

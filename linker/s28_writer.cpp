@@ -44,11 +44,8 @@ link_fault read_code(link_state& state) {
         assembler::segment_code& code = state.code[n];
         const bool readable =
             assembler::read_object_segment(file.text, e.segment, code) == assembler::object_status::ok;
-        if (!readable || code.bytes.size() != static_cast<std::size_t>(e.length)) {
-            state.fault = link_fault::bad_format;
-            state.fault_file = file.name;
-            return state.fault;
-        }
+        if (!readable || code.bytes.size() != static_cast<std::size_t>(e.length))
+            return stop_link(state, link_fault::bad_format, file.name);
     }
     return link_fault::none;
 }

@@ -54,9 +54,7 @@ link_fault load_symbols(link_state& state) {
         const int k = file.module;
         symbols.clear();
         if (assembler::read_object_symbols(file.text, symbols) != assembler::object_status::ok) {
-            state.fault = link_fault::bad_format;
-            state.fault_file = file.name;
-            return state.fault;
+            return stop_link(state, link_fault::bad_format, file.name);
         }
         const auto origin = static_cast<std::uint32_t>(e.origin);
         for (const assembler::object_symbol& s : symbols) {
@@ -79,9 +77,7 @@ link_fault load_symbols(link_state& state) {
                     state.labels.externals.try_emplace(label_key{' ', k, s.name}, s.value);
                     break;
                 default:  // the reader refuses other kinds; kept for a reader that does not
-                    state.fault = link_fault::bad_format;
-                    state.fault_file = file.name;
-                    return state.fault;
+                    return stop_link(state, link_fault::bad_format, file.name);
             }
         }
     }
