@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -93,6 +94,11 @@ exit_code fatal(dialogue& ui, const link_state& state, link_fault fault) {
     return exit_code::errors;
 }
 
+// The message of an output file that cannot be opened or written.
+std::string opening_error(common::language lang, std::string_view name) {
+    return std::string(text(lang, text_id::error_opening)) + "  '" + std::string(name) + "' ";
+}
+
 // True when the two names denote the same existing file.
 bool same_file(const std::string& a, const std::string& b) {
     const auto pa = platform::resolve_existing(a);
@@ -130,8 +136,7 @@ std::optional<output_file> ask_output(dialogue& ui, const link_state& state, tex
         if (!clash) handle = platform::open_file(name, platform::file_mode::write);
         if (handle) return output_file{std::move(name), std::move(handle)};
 
-        ui.message(message_colour::white,
-                   std::string(text(lang, text_id::error_opening)) + "  '" + name + "' ");
+        ui.message(message_colour::white, opening_error(lang, name));
         ui.beep();
         if (answer.end == entry_end::input_ended) return std::nullopt;
     }
@@ -230,14 +235,12 @@ exit_code link(dialogue& ui, link_state& state) {
                                 : !write_file(*map, write_map(state)) ? &*map
                                                                       : nullptr;
     if (failed != nullptr) {
-        const std::string_view opening = text(state.language, text_id::error_opening);
-        ui.message(message_colour::red, std::string(opening) + "  '" + failed->name + "' ");
+        ui.message(message_colour::red, opening_error(state.language, failed->name));
         ui.error_beeps();
         return exit_code::errors;
     }
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "%s = %d",
-                  std::string(text(state.language, text_id::number_of_errors)).c_str(), state.errors);
+    const std::string summary =
+        std::string(text(state.language, text_id::number_of_errors)) + " = " + std::to_string(state.errors);
     ui.message(message_colour::white, summary);
     return state.errors == 0 ? exit_code::linked : exit_code::errors;
 }
