@@ -164,20 +164,6 @@ constexpr std::size_t longest_file_name = 256;
 // A state file longer than this is no state file.
 constexpr std::size_t longest_state_file = 1 << 20;
 
-// Reads a whole text file found under its DOS name; false when it cannot be
-// read or is longer than longest_state_file.
-bool read_text_file(std::string_view name, std::string& text) {
-    platform::file_handle f = platform::open_file(name, platform::file_mode::read);
-    if (!f) return false;
-    std::array<char, 4096> buffer;
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f.get())) > 0) {
-        text.append(buffer.data(), n);
-        if (text.size() > longest_state_file) return false;
-    }
-    return std::ferror(f.get()) == 0;
-}
-
 // What a memory-map file gives besides its blocks: its port records, and the
 // first record it could not take (a map read in part would grade the wrong machine).
 class map_file_reader final : public machine::map_file_host {
@@ -406,12 +392,12 @@ int simrun_host::port_write_hook(std::uint32_t address, std::uint8_t value, bool
 bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_host& host, std::string& error) {
     machine_setup setup;
     if (!o.state_file.empty()) {
-        std::string text;
-        if (!read_text_file(o.state_file, text)) {
+        const std::optional<std::string> text = platform::read_whole_file(o.state_file, longest_state_file);
+        if (!text) {
             error = "cannot read the state file " + o.state_file + " (or it is longer than 1 MB)";
             return false;
         }
-        if (!parse_state_file(text, setup, error)) {
+        if (!parse_state_file(*text, setup, error)) {
             error = o.state_file + ": " + error;
             return false;
         }
