@@ -51,6 +51,21 @@ std::string english_status(common::status_code s) {
     return std::string(common::message(common::status_catalog(), s, common::language::english));
 }
 
+// An address as messages show it: six hexadecimal digits.
+std::string hex_address(std::uint32_t address) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06lX", static_cast<unsigned long>(address));
+    return digits;
+}
+
+// The trace file's line of a port access; access is "read from" or "written into".
+std::string port_trace_line(std::string_view access, std::uint8_t value, std::uint32_t address) {
+    char line[64];
+    std::snprintf(line, sizeof line, "*** The value $%X has been %.*s port $%lX", static_cast<unsigned>(value),
+                  static_cast<int>(access.size()), access.data(), static_cast<unsigned long>(address));
+    return line;
+}
+
 std::optional<std::uint64_t> parse_decimal(std::string_view text) {
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -230,14 +245,13 @@ bool add_ports(const std::vector<port_declaration>& declarations, machine::machi
                std::string& error) {
     for (const port_declaration& p : declarations) {
         const machine::memory_block* block = m.memory.find_block(p.address);
-        char at[16];
-        std::snprintf(at, sizeof at, "%06lX", static_cast<unsigned long>(p.address));
+        const std::string at = hex_address(p.address);
         if (block == nullptr) {
-            error = std::string("port ") + at + ": Memory must be mapped !";
+            error = "port " + at + ": Memory must be mapped !";
             return false;
         }
         if (block->read_only() && p.direction != port_direction::in) {
-            error = std::string("port ") + at + ": OUT ports not allowed in ROM memory.";
+            error = "port " + at + ": OUT ports not allowed in ROM memory.";
             return false;
         }
         simrun_port port;
@@ -360,12 +374,7 @@ int simrun_host::port_read_hook(std::uint32_t address, bool supervisor, std::uin
     if (port->supervisor && !supervisor) return st::supervisor_memory;
     if (port->next < port->values.size()) port->value = port->values[port->next++];
     value = port->value;
-    if (tracing()) {
-        char line[64];
-        std::snprintf(line, sizeof line, "*** The value $%X has been read from port $%lX", static_cast<unsigned>(value),
-                      static_cast<unsigned long>(address));
-        trace(line);
-    }
+    if (tracing()) trace(port_trace_line("read from", value, address));
     return 0;
 }
 
@@ -378,12 +387,7 @@ int simrun_host::port_write_hook(std::uint32_t address, std::uint8_t value, bool
     }
     port->value = value;
     std::fprintf(out_, "out %06lX %02X\n", static_cast<unsigned long>(address), static_cast<unsigned>(value));
-    if (tracing()) {
-        char line[64];
-        std::snprintf(line, sizeof line, "*** The value $%X has been written into port $%lX",
-                      static_cast<unsigned>(value), static_cast<unsigned long>(address));
-        trace(line);
-    }
+    if (tracing()) trace(port_trace_line("written into", value, address));
     return 0;
 }
 
@@ -417,9 +421,7 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
         for (std::size_t k = 0; k < b.bytes.size(); ++k) {
             const std::uint32_t at = b.address + static_cast<std::uint32_t>(k);
             if (m.memory.write_byte_direct(at, b.bytes[k]) != st::ok) {
-                char where[16];
-                std::snprintf(where, sizeof where, "%06lX", static_cast<unsigned long>(at));
-                error = std::string("set ") + where + ": " + english_status(st::no_such_position);
+                error = "set " + hex_address(at) + ": " + english_status(st::no_such_position);
                 return false;
             }
         }
