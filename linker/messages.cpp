@@ -73,9 +73,7 @@ std::string_view text(common::language lang, text_id id) {
 }
 
 std::string fill(common::language lang, text_id id, std::string_view value) {
-    std::string result(text(lang, id));
-    if (const auto at = result.find("%s"); at != std::string::npos) result.replace(at, 2, value);
-    return result;
+    return common::fill_in(text(lang, id), value);
 }
 
 }  // namespace linker
