@@ -37,10 +37,10 @@ constexpr int label_column = 2;
 constexpr std::size_t object_file_limit = 64u << 20;
 
 // The editing of every field: Enter ends, ESC abandons, Backspace removes the
-// last character, `take` turns a typed character into the one stored (or '\0'
-// for a refused key, which beeps, as extended keys do).
-template <typename Take>
-typed_text read_field(dialogue& ui, int column, int row, Take take) {
+// last character; a typed character that `accepts` takes (given the length so
+// far) is stored upper-cased, any other key beeps, as extended keys do.
+template <typename Accepts>
+typed_text read_field(dialogue& ui, int column, int row, Accepts accepts) {
     typed_text typed;
     ui.field(column, row, typed.text);
     for (;;) {
@@ -50,11 +50,11 @@ typed_text read_field(dialogue& ui, int column, int row, Take take) {
             typed.end = k == key::esc ? entry_end::escape : entry_end::input_ended;
             return typed;
         }
-        const char c = platform::is_extended(k) ? '\0' : take(platform::key_character(k), typed.text.size());
+        const std::uint8_t c = platform::key_character(k);
         if (k == key::backspace) {
             if (!typed.text.empty()) typed.text.pop_back();
-        } else if (c != '\0') {
-            typed.text += c;
+        } else if (!platform::is_extended(k) && accepts(c, typed.text.size())) {
+            typed.text += static_cast<char>(std::toupper(c));
         } else {
             ui.beep();
             continue;
@@ -249,16 +249,13 @@ exit_code link(dialogue& ui, link_state& state) {
 
 typed_text read_name(dialogue& ui, int column, int row, std::size_t capacity) {
     return read_field(ui, column, row, [capacity](std::uint8_t c, std::size_t length) {
-        const bool taken = c >= 0x20 && c < 0x80 && length < capacity;
-        return taken ? static_cast<char>(std::toupper(c)) : '\0';
+        return c >= 0x20 && c < 0x80 && length < capacity;
     });
 }
 
 typed_text read_position(dialogue& ui, int column, int row) {
-    return read_field(ui, column, row, [](std::uint8_t c, std::size_t length) {
-        const bool taken = std::isxdigit(c) != 0 && length < 8;
-        return taken ? static_cast<char>(std::toupper(c)) : '\0';
-    });
+    return read_field(ui, column, row,
+                      [](std::uint8_t c, std::size_t length) { return std::isxdigit(c) != 0 && length < 8; });
 }
 
 exit_code run_basten(dialogue& ui, link_state& state) {
