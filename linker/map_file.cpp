@@ -39,12 +39,13 @@ std::string write_map(const link_state& state) {
     add_line(map, "         " + std::string(text(lang, text_id::label_listing)) + " ");
     add_line(map, text(lang, text_id::map_label_header));
     add_line(map, std::string(50, '='));
+    const std::string local(text(lang, text_id::local_label));
+    const std::string global(text(lang, text_id::global_label));
     for (const auto& [key, value] : state.labels.labels) {
         // Two module digits; a link of more than 99 entries shows all of them.
         std::snprintf(line, sizeof line, "%s     %02d    %-20s     %08X",
-                      std::string(text(lang, key.scope == 'G' ? text_id::global_label
-                                                               : text_id::local_label)).c_str(),
-                      key.module, key.name.c_str(), static_cast<unsigned>(value));
+                      (key.scope == 'G' ? global : local).c_str(), key.module, key.name.c_str(),
+                      static_cast<unsigned>(value));
         add_line(map, line);
     }
     return map;
