@@ -241,6 +241,9 @@ bool build_memory_map(const run_options& o, const machine_setup& setup, machine:
     return true;
 }
 
+// The ports the port table holds.
+constexpr std::size_t port_table_size = 50;
+
 bool add_ports(const std::vector<port_declaration>& declarations, machine::machine_state& m, simrun_host& host,
                std::string& error) {
     for (const port_declaration& p : declarations) {
@@ -268,8 +271,8 @@ bool add_ports(const std::vector<port_declaration>& declarations, machine::machi
             *same = std::move(port);
             continue;
         }
-        if (host.ports.size() >= 50) {
-            error = "ERROR 76: No more ports available";
+        if (host.ports.size() >= port_table_size) {
+            error = english_status(st::no_more_ports);
             return false;
         }
         host.ports.push_back(std::move(port));
