@@ -82,6 +82,14 @@ bool split_pair(std::string_view text, std::string_view& a, std::string_view& b)
     return true;
 }
 
+// A port's address: hexadecimal, 1 to FFFFFF.
+std::optional<std::uint32_t> port_address(std::string_view text) {
+    const auto address = parse_hex(text);
+    if (!address || *address == 0 || *address > 0xFFFFFF) return std::nullopt;
+    return address;
+}
+constexpr std::string_view port_address_wanted = "a port address of 1 to FFFFFF is wanted";
+
 // The option letters that take a value (-x and -h take none).
 constexpr std::string_view options_with_a_value = "mstTnpeiraqod";
 
@@ -134,8 +142,8 @@ bool parse_option(char option, std::string_view value, run_options& o, std::stri
     case 'q': {
         if (!split_pair(value, a, b)) return bad("ADDRESS:VALUES is wanted");
         port_declaration p;
-        const auto address = parse_hex(a);
-        if (!address || *address == 0 || *address > 0xFFFFFF) return bad("a port address of 1 to FFFFFF is wanted");
+        const auto address = port_address(a);
+        if (!address) return bad(port_address_wanted);
         p.address = *address;
         p.direction = port_direction::in;
         while (!b.empty()) {
@@ -149,8 +157,8 @@ bool parse_option(char option, std::string_view value, run_options& o, std::stri
         return true;
     }
     case 'o': {
-        const auto address = parse_hex(value);
-        if (!address || *address == 0 || *address > 0xFFFFFF) return bad("a port address of 1 to FFFFFF is wanted");
+        const auto address = port_address(value);
+        if (!address) return bad(port_address_wanted);
         o.ports.push_back({*address, port_direction::out, {}});
         return true;
     }
