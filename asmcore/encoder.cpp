@@ -276,9 +276,8 @@ error_number immediate_logical(std::uint16_t base, size_code size, const operand
         e.immediate(s, size_code::word_size);
         return error::ok;
     }
-    if (!is(d, data_alterable)) return error::addressing_mode;
-    e.immediate_ea(static_cast<std::uint16_t>(base | size_field(size)), s, d, size);
-    return error::ok;
+    // To any data-alterable operand the immediate forms are laid out as ADDI's.
+    return immediate_arith(base, size, s, d, e);
 }
 
 // Byte operations cannot take an address register.
