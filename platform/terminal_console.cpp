@@ -75,6 +75,17 @@ std::pair<int, int> terminal_size() {
     return {size.ws_row, size.ws_col};
 }
 
+// Ends the program as the signal's default action does, even when the
+// program had it ignored or blocked: the caller has given the terminal back.
+void end_by_signal(int signal_number) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    ::signal(signal_number, SIG_DFL);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal_number);
+}
+
 }  // namespace
 
 terminal_console::~terminal_console() { close(); }
@@ -227,12 +238,7 @@ std::optional<std::uint8_t> terminal_console::read_byte(int timeout_ms) {
         // hang-up ends a program, even one told to ignore hang-ups, which
         // would otherwise spin here for ever.
         close();
-        sigset_t hang_up;
-        sigemptyset(&hang_up);
-        sigaddset(&hang_up, SIGHUP);
-        ::signal(SIGHUP, SIG_DFL);
-        ::sigprocmask(SIG_UNBLOCK, &hang_up, nullptr);
-        ::raise(SIGHUP);
+        end_by_signal(SIGHUP);
     }
     return std::nullopt;
 }
@@ -293,12 +299,7 @@ void terminal_console::leave_if_break(key_code k) {
     // the terminal given back.
     if (k != key::ctrl_c) return;
     close();
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    ::signal(SIGINT, SIG_DFL);
-    ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-    ::raise(SIGINT);
+    end_by_signal(SIGINT);
 }
 
 std::optional<key_code> terminal_console::poll_key() {
