@@ -160,8 +160,8 @@ bool terminal_console::check_size() {
 void terminal_console::draw_too_small() {
     clearok(curscr, TRUE);
     erase();
-    std::string text(too_small_text.text[static_cast<std::size_t>(language_)]);
-    text.replace(text.find("%s"), 2, std::to_string(COLS) + " x " + std::to_string(LINES));
+    const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+    const std::string text = common::fill_in(too_small_text.text[static_cast<std::size_t>(language_)], size);
     mvaddnstr(0, 0, text.c_str(), COLS);
     mvaddnstr(1, 0, std::string(leave_text.text[static_cast<std::size_t>(language_)]).c_str(), COLS);
     curs_set(0);
