@@ -29,16 +29,11 @@ std::string text_of(const voskar_state& state, machine_text row, unsigned level 
     return machine::machine_message(row, state.context.language, level);
 }
 
-// The framed area of window 8, its frame included.
-platform::rect window_8_with_frame() {
-    const platform::rect inside = window_table[exception_window].area;
-    return {inside.left - 1, inside.top - 1, inside.right + 1, inside.bottom + 1};
-}
-
-// Frames window 8 with a title over a saved area; the inside becomes current.
-void open_exception_window(voskar_state& state, machine_text title, platform::saved_rect& under) {
-    save_area(state.context, window_8_with_frame(), under);
-    const platform::rect inside = window_table[exception_window].area;
+// Frames a fixed window with a title, first saving what the frame and its
+// inside cover into `under`; the inside becomes current.
+void open_framed_window(voskar_state& state, int window, machine_text title, platform::saved_rect& under) {
+    const platform::rect inside = window_table[static_cast<std::size_t>(window)].area;
+    save_area(state.context, {inside.left - 1, inside.top - 1, inside.right + 1, inside.bottom + 1}, under);
     draw_frame(state.context, inside.left, inside.top, inside.right, inside.bottom, single_frame,
                text_of(state, title));
 }
@@ -71,9 +66,7 @@ void show_pending_interrupts(voskar_state& state) {
     const platform::window_state before = save_window(ctx);
     const platform::rect inside = window_table[exception_note_window].area;
     platform::saved_rect under;
-    save_area(ctx, {inside.left - 1, inside.top - 1, inside.right + 1, inside.bottom + 1}, under);
-    draw_frame(ctx, inside.left, inside.top, inside.right, inside.bottom, single_frame,
-               text_of(state, machine_text::pending_title));
+    open_framed_window(state, exception_note_window, machine_text::pending_title, under);
     platform::put_text_at(ctx.screen(), 2, 2, pending_interrupts_text(state.machine.requests));
     // From column 2 unless the text would fill the last cell: a write there
     // scrolls the window, as on the PC (the French text is as wide as the window).
@@ -115,7 +108,7 @@ machine::vector_choice machine_host::ask_interrupt_vector(unsigned level) {
     console_context& ctx = state_.context;
     const platform::window_state before = save_window(ctx);
     platform::saved_rect under;
-    open_exception_window(state_, machine_text::interrupt_title, under);
+    open_framed_window(state_, exception_window, machine_text::interrupt_title, under);
     platform::put_text_at(ctx.screen(), 2, 2, text_of(state_, machine_text::pushed_interrupt, level));
     std::string answer;
     read_field(ctx, 1, 4, answer, 3, field_class::digits, text_of(state_, machine_text::vector_prompt), false);
@@ -132,7 +125,7 @@ void machine_host::stop_window(bool open) {
     console_context& ctx = state_.context;
     if (open && !stop_window_open_) {
         const platform::window_state before = save_window(ctx);
-        open_exception_window(state_, machine_text::stop_title, under_stop_window_);
+        open_framed_window(state_, exception_window, machine_text::stop_title, under_stop_window_);
         platform::put_text_at(ctx.screen(), 2, 3, text_of(state_, machine_text::stop_waiting));
         restore_window(ctx, before);
         stop_window_open_ = true;
