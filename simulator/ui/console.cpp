@@ -107,6 +107,12 @@ void title_line(console_context& ctx, std::string_view text) {
     platform::put_cp437(s, std::string(static_cast<std::size_t>(d2), '-'));
 }
 
+void open_dialog_area(console_context& ctx, std::string_view title) {
+    open_window(ctx, dialog_window, no_frame, "");
+    platform::clear_window(ctx.screen());
+    title_line(ctx, title);
+}
+
 // --- the field editor ---------------------------------------------------------
 
 bool in_field_classes(std::uint8_t c, std::uint8_t classes) {

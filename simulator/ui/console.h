@@ -8,6 +8,7 @@
 //   open_window          attribute of a window, then make it current or frame it
 //   draw_frame           framed box, the inside becomes the current window
 //   title_line           "--- text ---" on row 1 of the current window
+//   open_dialog_area     the dialog area cleared, with a dialog's title line
 //   field_class::...     character classes of read_field
 //   read_field           the one-line field editor
 //   field_cancelled / field_empty   how callers test a field's answer
@@ -111,6 +112,10 @@ void draw_frame(console_context& ctx, int left, int top, int right, int bottom, 
 
 // Row 1 of the current window: dashes, a blank, the text, a blank, dashes.
 void title_line(console_context& ctx, std::string_view text);
+
+// Opens the dialog area (window 2) without a frame, clears it and writes the
+// title line; a dialog that ends opens it with an empty title.
+void open_dialog_area(console_context& ctx, std::string_view title);
 
 // --- the field editor ---------------------------------------------------------
 

@@ -66,13 +66,6 @@ void put_key_help(console_context& ctx, std::string_view key, std::string_view h
     platform::put_text(ctx.screen(), help);
 }
 
-// Window 2 cleared, with the title line of the dialog (empty at the end).
-void dialog_area(console_context& ctx, std::string_view title) {
-    open_window(ctx, dialog_window, no_frame, "");
-    platform::clear_window(ctx.screen());
-    title_line(ctx, title);
-}
-
 }  // namespace
 
 std::span<const common::catalog_row> disassembly_texts() { return texts; }
@@ -133,12 +126,12 @@ int show_pc_in_window(console_context& ctx, machine::machine_state& machine, dis
 common::status_code disassembly_dialog(console_context& ctx, machine::machine_state& machine,
                                        disassembly_dialog_host& host) {
     host.save_main_screen();
-    dialog_area(ctx, text(ctx, row::title));
+    open_dialog_area(ctx, text(ctx, row::title));
     std::string answer;
     for (;;) {
         read_field(ctx, 5, 3, answer, 6, field_class::hex_digits, text(ctx, row::initial_address), true);
         if (field_cancelled(answer)) {
-            dialog_area(ctx, "");
+            open_dialog_area(ctx, "");
             return st::ok;
         }
         if (!field_empty(answer)) break;
@@ -146,7 +139,7 @@ common::status_code disassembly_dialog(console_context& ctx, machine::machine_st
     }
     std::uint32_t address = static_cast<std::uint32_t>(std::strtoul(answer.c_str(), nullptr, 16));
 
-    dialog_area(ctx, text(ctx, row::title));
+    open_dialog_area(ctx, text(ctx, row::title));
     platform::go_to(ctx.screen(), 5, 3);
     put_key_help(ctx, "PGDN: ", text(ctx, row::next_instruction));
     put_key_help(ctx, "ESC: ", text(ctx, row::quit_option));
@@ -165,7 +158,7 @@ common::status_code disassembly_dialog(console_context& ctx, machine::machine_st
         else if (key == platform::key::alt_v) host.view_screen();
     }
     if (!listed) show_status(ctx, st::literal_text, text(ctx, row::end_of_block));
-    dialog_area(ctx, "");
+    open_dialog_area(ctx, "");
     return st::ok;
 }
 

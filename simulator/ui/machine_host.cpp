@@ -90,9 +90,7 @@ void machine_host::show_text(machine::machine_text text, unsigned level) {
 machine::answer machine_host::ask_reset(machine::reset_question q) {
     console_context& ctx = state_.context;
     const platform::window_state before = save_window(ctx);
-    open_window(ctx, dialog_window, no_frame, {});
-    platform::clear_window(ctx.screen());
-    title_line(ctx, text_of(state_, machine_text::reset_title));
+    open_dialog_area(ctx, text_of(state_, machine_text::reset_title));
     const machine_text question = q == machine::reset_question::end_execution ? machine_text::end_execution
                                                                               : machine_text::execute_exception_routine;
     const int answer = ask_key(ctx, text_of(state_, question), yes_no_rows, yes_no_table);

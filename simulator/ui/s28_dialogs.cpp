@@ -100,18 +100,12 @@ std::uint32_t hex_address(std::string_view digits) {
     return value;
 }
 
-void open_dialog_area(voskar_state& state, s28_row title) {
-    open_window(state.context, dialog_window, no_frame, "");
-    platform::clear_window(state.context.screen());
-    title_line(state.context, text(state, title));
-}
-
 }  // namespace
 
 std::span<const common::catalog_row> s28_dialog_catalog() { return s28_texts; }
 
 common::status_code system_load_dialog(voskar_state& state) {
-    open_dialog_area(state, s28_row::read_title);
+    open_dialog_area(state.context, text(state, s28_row::read_title));
     std::string name;
     for (;;) {
         const answer a = read_answer(state, 5, 3, name, name_field_length, field_class::printable,
@@ -132,7 +126,7 @@ common::status_code system_load_dialog(voskar_state& state) {
 common::status_code system_save_dialog(voskar_state& state) {
     platform::screen& s = state.context.screen();
     for (;;) {
-        open_dialog_area(state, s28_row::save_title);
+        open_dialog_area(state.context, text(state, s28_row::save_title));
         std::string first;
         std::string last;
         std::string name;
