@@ -20,6 +20,17 @@ std::string environment(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// Gives both break keys (SIGINT and SIGQUIT) the handler; the actions they
+// had go to `old_int` and `old_quit` when given. Safe between fork and exec.
+void set_break_keys(void (*handler)(int), struct sigaction* old_int = nullptr,
+                    struct sigaction* old_quit = nullptr) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, old_int);
+    ::sigaction(SIGQUIT, &action, old_quit);
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& words) {
@@ -28,11 +39,8 @@ int run_program(const std::vector<std::string>& words) {
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
 
-    struct sigaction ignore {}, old_int {}, old_quit {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, &old_int);
-    ::sigaction(SIGQUIT, &ignore, &old_quit);
+    struct sigaction old_int {}, old_quit {};
+    set_break_keys(SIG_IGN, &old_int, &old_quit);
 
     // A close-on-exec pipe tells a program that could not be started from
     // one that ran and failed.
@@ -40,11 +48,7 @@ int run_program(const std::vector<std::string>& words) {
     const bool reporting = ::pipe2(report, O_CLOEXEC) == 0;
     const pid_t child = ::fork();
     if (child == 0) {
-        struct sigaction normal {};
-        normal.sa_handler = SIG_DFL;
-        sigemptyset(&normal.sa_mask);
-        ::sigaction(SIGINT, &normal, nullptr);
-        ::sigaction(SIGQUIT, &normal, nullptr);
+        set_break_keys(SIG_DFL);
         ::execvp(argv[0], argv.data());
         if (reporting) {
             const char failed = 1;
@@ -117,13 +121,7 @@ int print_file(std::string_view file_name) {
     return run_program(words);
 }
 
-void ignore_break_keys() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGINT, &ignore, nullptr);
-    ::sigaction(SIGQUIT, &ignore, nullptr);
-}
+void ignore_break_keys() { set_break_keys(SIG_IGN); }
 
 bool stdout_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
