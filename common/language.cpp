@@ -20,6 +20,11 @@ constexpr int hex_digit_value(char c) {
     return -1;
 }
 
+// IDIOMA's number as a language; unset or outside 0..3, Catalan.
+language idioma_or_catalan(std::optional<std::string_view> idioma) {
+    return idioma ? language_or_catalan(read_idioma_number(*idioma)) : language::catalan;
+}
+
 }  // namespace
 
 long read_idioma_number(std::string_view text) {
@@ -48,14 +53,10 @@ language language_or_catalan(long index) {
 
 language voskar_language(std::int16_t option_index, std::optional<std::string_view> idioma) {
     if (option_index != language_not_chosen) return language_or_catalan(option_index);
-    if (!idioma) return language::catalan;
-    return language_or_catalan(read_idioma_number(*idioma));
+    return idioma_or_catalan(idioma);
 }
 
-language telmor_environment_language(std::optional<std::string_view> idioma) {
-    if (!idioma) return language::catalan;
-    return language_or_catalan(read_idioma_number(*idioma));
-}
+language telmor_environment_language(std::optional<std::string_view> idioma) { return idioma_or_catalan(idioma); }
 
 std::optional<language> telmor_option_language(std::string_view value) {
     if (value.empty()) return std::nullopt;
