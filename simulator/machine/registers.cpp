@@ -61,11 +61,6 @@ void register_file::set_interrupt_mask(unsigned level) {
     slot[reg_sr] = (slot[reg_sr] & ~sr_mask_bits) | ((level & 7u) << 8);
 }
 
-unsigned register_file::interrupt_mask() const {
-    const unsigned mask = (slot[reg_sr] & sr_mask_bits) >> 8;
-    return mask == 7 ? 6 : mask;  // level 7 is non-maskable
-}
-
 void register_file::exchange_registers(std::array<std::uint32_t, register_count>& values) {
     for (std::size_t n = 0; n < slot.size(); ++n) {
         if (values[n] != 0) slot[n] = values[n];

@@ -91,7 +91,10 @@ struct register_file {
     // Writes the low three bits of level into SR bits 10-8.
     void set_interrupt_mask(unsigned level);
     // SR bits 10-8, a mask of 7 reported as 6 so that level 7 always gets through.
-    unsigned interrupt_mask() const;
+    unsigned interrupt_mask() const {
+        const unsigned mask = (slot[reg_sr] & sr_mask_bits) >> 8;
+        return mask == 7 ? 6 : mask;  // level 7 is non-maskable
+    }
 
     // Slots whose entry is non-zero take the entry; zero entries take the slot's value.
     void exchange_registers(std::array<std::uint32_t, register_count>& values);

@@ -147,12 +147,6 @@ const std::array<routine, pattern_row_count> row_routines = [] {
     return t;
 }();
 
-// The interrupt mask as requests are compared with it: 7 counts as 6.
-inline unsigned interrupt_level(const register_file& r) {
-    const unsigned mask = (r.slot[reg_sr] >> 8) & 7;
-    return mask == 7 ? 6 : mask;
-}
-
 // True when a read of one byte at the address would succeed (ports aside).
 bool byte_readable(const machine_state& m, std::uint32_t address) {
     const memory_block* block = m.memory.find_block(address);
@@ -251,7 +245,7 @@ status_code step(machine_state& m, host& h) {
         if (m.state == run_state::halted) m.state = run_state::running;  // a new run goes on from here
         const bool traced = r.trace();
         m.instruction_address = r.working_pc;
-        if (m.requests.highest_request() > interrupt_level(r)) {
+        if (m.requests.highest_request() > r.interrupt_mask()) {
             outcome = st::interrupt_detected;
         } else {
             outcome = execute_next(m, h);
