@@ -12,19 +12,19 @@ std::uint32_t& address_register(machine_state& m, unsigned r) {
     return m.registers.address_register(static_cast<int>(r));
 }
 
-// Program or data space for the modes that follow the program-space flag.
-std::uint8_t space_code(const machine_state& m) {
-    const bool s = m.registers.supervisor();
-    if (m.flags.program_space != 0) return s ? fc_supervisor_program : fc_user_program;
-    return s ? fc_supervisor_data : fc_user_data;
-}
-
+// The data space of the current mode.
 std::uint8_t data_code(const machine_state& m) {
     return m.registers.supervisor() ? fc_supervisor_data : fc_user_data;
 }
 
+// The program space of the current mode.
 std::uint8_t program_code(const machine_state& m) {
     return m.registers.supervisor() ? fc_supervisor_program : fc_user_program;
+}
+
+// Program or data space for the modes that follow the program-space flag.
+std::uint8_t space_code(const machine_state& m) {
+    return m.flags.program_space != 0 ? program_code(m) : data_code(m);
 }
 
 // A brief extension word: index register (bit 15 A/D, bits 14-12, bit 11 long),
