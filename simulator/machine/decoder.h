@@ -10,6 +10,7 @@
 //   size_field()        bits 7-6;  opmode_field() bits 8-6
 //   condition_field()   bits 11-8
 //   size_from_field()   bits 7-6 as a size in bytes (0 for 11)
+//   sign_extend_byte/word()  8 and 16 bits to 32 (displacements, immediates)
 //   word_to_bits()      the 16-character '0'/'1' text of a word, bit 15 first
 //   bits_to_number()    the value of a '0'/'1' text of up to 16 characters, -1 if not one
 #pragma once
@@ -54,6 +55,16 @@ constexpr unsigned condition_field(std::uint16_t word) { return bits(word, 11, 8
 constexpr unsigned size_from_field(std::uint16_t word) {
     constexpr unsigned sizes[4] = {1, 2, 4, 0};
     return sizes[size_field(word)];
+}
+
+// 8 bits sign-extended to 32.
+constexpr std::uint32_t sign_extend_byte(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v & 0xFF)));
+}
+
+// 16 bits sign-extended to 32.
+constexpr std::uint32_t sign_extend_word(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(v & 0xFFFF)));
 }
 
 // The 16-character form of a word: '0'/'1', bit 15 first.

@@ -20,9 +20,6 @@ constexpr std::string_view conditions[16] = {"T",  "F",  "HI", "LS", "CC", "CS",
 constexpr std::string_view bit_operations[4] = {"TST", "CHG", "CLR", "SET"};
 constexpr std::string_view size_suffixes[5] = {"", ".B", ".W", "", ".L"};
 
-// The low byte or word as a signed number, in 32 bits.
-constexpr unsigned sign_extend_8(unsigned value) { return static_cast<unsigned>(static_cast<std::int8_t>(value & 0xFF)); }
-constexpr unsigned sign_extend_16(unsigned value) { return static_cast<unsigned>(static_cast<std::int16_t>(value & 0xFFFF)); }
 // The operand size of a size code in bytes (1, 2, 4; 0 none).
 constexpr unsigned size_in_bytes(unsigned code) { return code == 1 || code == 2 || code == 4 ? code : 0; }
 
@@ -214,14 +211,14 @@ status_code effective_address(disassembly& d, unsigned mode, unsigned reg, ea_mo
         // The number shown is the distance from the instruction to the operand.
         std::uint32_t offset = d.offset_of_pc();
         if (status_code s = d.extension(word); s != st::ok) return s;
-        d.out.put_number((offset + sign_extend_16(word)) & 0xFFFF);
+        d.out.put_number((offset + sign_extend_word(word)) & 0xFFFF);
         d.out.put("(PC)");
         return st::ok;
     }
     case ea_mode::pc_indexed: {
         std::uint32_t offset = d.offset_of_pc();
         if (status_code s = d.extension(word); s != st::ok) return s;
-        d.out.put_number((offset + sign_extend_8(word)) & 0xFFFF);
+        d.out.put_number((offset + sign_extend_byte(word)) & 0xFFFF);
         d.out.put("(PC,");
         put_index(d, word);
         return st::ok;
@@ -384,7 +381,7 @@ status_code disassemble_dbcc_scc(disassembly& d) {
         std::uint16_t displacement = 0;
         if (status_code s = d.extension(displacement); s != st::ok) return s;
         d.out.put_template(d.row.mnemonic, p);
-        d.out.put_hex(displacement_address + sign_extend_16(displacement));
+        d.out.put_hex(displacement_address + sign_extend_word(displacement));
         return st::ok;
     }
     d.out.put_template(d.row.mnemonic, p);
@@ -401,13 +398,13 @@ status_code disassemble_bcc(disassembly& d) {
     unsigned displacement = bits(d.word, 7, 0);
     if (displacement != 0) {
         d.out.put(".S ");
-        d.out.put_number(base + sign_extend_8(displacement));
+        d.out.put_number(base + sign_extend_byte(displacement));
         return st::ok;
     }
     std::uint16_t word = 0;
     if (status_code s = d.extension(word); s != st::ok) return s;
     d.out.put(".L ");
-    d.out.put_number(base + sign_extend_16(word));
+    d.out.put_number(base + sign_extend_word(word));
     return st::ok;
 }
 

@@ -3,7 +3,6 @@
 //
 //   operand                a register slot (or the immediate cell), or a memory address
 //   size_mask(), msb()     the mask and the sign bit of a size of 1, 2 or 4 bytes
-//   sign_extend_byte/word  8 and 16 bits to 32
 //   merge()                a value into the low bytes of a register
 //   evaluate_ea()          decode a 6-bit mode/register field: extension words,
 //                          post-increment, pre-decrement, function code
@@ -47,16 +46,6 @@ constexpr std::uint32_t size_mask(unsigned size) {
 
 // The sign bit of a size: bit 7, 15 or 31.
 constexpr std::uint32_t msb(unsigned size) { return size == 1 ? 0x80u : size == 2 ? 0x8000u : 0x80000000u; }
-
-// 8 bits sign-extended to 32.
-constexpr std::uint32_t sign_extend_byte(std::uint32_t v) {
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(v & 0xFF)));
-}
-
-// 16 bits sign-extended to 32.
-constexpr std::uint32_t sign_extend_word(std::uint32_t v) {
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(v & 0xFFFF)));
-}
 
 // The register value with its low size bytes replaced by value.
 constexpr std::uint32_t merge(std::uint32_t reg, std::uint32_t value, unsigned size) {
