@@ -32,8 +32,11 @@ void flush_record(s28_output& out) {
 }
 
 void emit_word(s28_output& out, std::span<const std::uint8_t> word) {
-    for (const std::uint8_t byte : word) out.record.data[out.record.count++] = byte;
-    if (out.record.count >= record_bytes) flush_record(out);
+    // Byte by byte, so that no caller can run the record past its 16 bytes.
+    for (const std::uint8_t byte : word) {
+        out.record.data[out.record.count++] = byte;
+        if (out.record.count == record_bytes) flush_record(out);
+    }
 }
 
 link_fault read_code(link_state& state) {

@@ -51,6 +51,22 @@ std::string link_code(link_state& state) {
     return out.text;
 }
 
+// A record never holds more than 16 bytes, whatever mix of odd bytes and
+// words it is given.
+TEST(emit_word, a_record_is_flushed_at_sixteen_bytes_whatever_the_pieces) {
+    s28_output out;
+    out.record.address = 0x1000;
+    const std::uint8_t odd[] = {0xAA};
+    const std::uint8_t word[] = {0x11, 0x22};
+    emit_word(out, odd);
+    for (int i = 0; i < 8; ++i) emit_word(out, word);   // 17 bytes in all
+    flush_record(out);
+    const std::vector<std::string> lines = lines_of(out.text);
+    ASSERT_EQ(lines.size(), 2u) << out.text;
+    EXPECT_EQ(lines[0].substr(0, 10), "S214001000");
+    EXPECT_EQ(lines[1].substr(0, 12), "S20500101022");
+}
+
 TEST(s2_record, counts_addresses_and_checksums) {
     const std::uint8_t data[] = {0x4E, 0x71, 0x4E, 0x75};
     EXPECT_EQ(s2_record(0x1000, data), "S2080010004E714E7565");
