@@ -183,6 +183,14 @@ std::string with_default_extension(std::string_view name, std::string_view exten
     return out;
 }
 
+// Loads an S28 file named on the command line (".s28" added when it has no
+// extension); a failure is shown in the status box and the start-up goes on.
+void load_named_s28(voskar_state& state, std::string_view given) {
+    const std::string name = with_default_extension(given, ".s28");
+    if (machine::load_s28(state.machine.memory, name) != common::status::ok)
+        show_name_message(state, startup_row::loading_error, name);
+}
+
 // Row 1 of the banner in an attribute.
 void draw_banner_top(platform::screen& s, std::uint8_t attribute) {
     platform::set_attribute(s, attribute);
@@ -326,9 +334,7 @@ void build_memory_map(voskar_state& state, const startup_configuration& files) {
 
 void load_vector_file(voskar_state& state, const startup_configuration& files) {
     if (!files.vector_file.empty()) {
-        const std::string name = with_default_extension(files.vector_file, ".s28");
-        if (machine::load_s28(state.machine.memory, name) != common::status::ok)
-            show_name_message(state, startup_row::loading_error, name);
+        load_named_s28(state, files.vector_file);
         return;
     }
     // The default vector file is optional: its absence or a failed load goes unsaid.
@@ -336,11 +342,7 @@ void load_vector_file(voskar_state& state, const startup_configuration& files) {
 }
 
 void load_code_files(voskar_state& state, const startup_configuration& files) {
-    for (const auto& code_file : files.code_files) {
-        const std::string name = with_default_extension(code_file, ".s28");
-        if (machine::load_s28(state.machine.memory, name) != common::status::ok)
-            show_name_message(state, startup_row::loading_error, name);
-    }
+    for (const auto& code_file : files.code_files) load_named_s28(state, code_file);
 }
 
 void take_reset_values(voskar_state& state) {
