@@ -79,7 +79,7 @@ inline constexpr std::array<window_row, 14> window_table = {{
     {.id = 13, .area = {1, 24, 80, 25},  .attribute = 0x4F},  // status box
 }};
 
-// Names of the windows the Parts use most.
+// Names of the windows the dialogs use most.
 inline constexpr int block_header_window = 0;
 inline constexpr int block_list_window = 1;
 inline constexpr int dialog_window = 2;
