@@ -262,8 +262,7 @@ std::optional<key_code> terminal_console::read_key(int timeout_ms) {
                 continue;
             }
             if (const auto byte = read_byte(timeout_ms == 0 ? 0 : escape_wait_ms - waited)) {
-                const char c = static_cast<char>(*byte);
-                decoder_.feed(std::string_view(&c, 1));
+                decoder_.feed_byte(*byte);
             } else if (timeout_ms == 0) {
                 return std::nullopt;   // a poll: the next one looks again
             }
@@ -272,8 +271,7 @@ std::optional<key_code> terminal_console::read_key(int timeout_ms) {
         const auto spent = static_cast<int>(now - start);
         const int wait = timeout_ms < 0 ? 250 : std::max(0, timeout_ms - spent);
         if (const auto byte = read_byte(wait)) {
-            const char c = static_cast<char>(*byte);
-            decoder_.feed(std::string_view(&c, 1));
+            decoder_.feed_byte(*byte);
             continue;
         }
         if (timeout_ms >= 0 && static_cast<int>(clock_ms() - start) >= timeout_ms) return std::nullopt;

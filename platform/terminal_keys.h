@@ -52,6 +52,8 @@ class key_decoder {
 public:
     // Adds bytes read from the terminal.
     void feed(std::string_view bytes) { pending_.append(bytes); }
+    // Adds one byte read from the terminal.
+    void feed_byte(std::uint8_t byte) { pending_.push_back(static_cast<char>(byte)); }
     // The next whole key; with `complete`, a partial sequence is taken too.
     std::optional<key_code> next(bool complete);
     // True when bytes wait.
