@@ -263,7 +263,6 @@ void show_status(console_context& ctx, common::status_code code, std::string_vie
 
     cursor_show(ctx);
     ctx.console.get_key();
-    cursor_hide(ctx);
     platform::clear_window(s);
     platform::restore_rect(s, under);
     platform::restore_window_state(s, state);
@@ -295,7 +294,7 @@ void cursor_show(console_context& ctx) {
 // --- saving the screen -------------------------------------------------------------
 
 void save_area(const console_context& ctx, platform::rect area, platform::saved_rect& out) {
-    platform::save_rect(ctx.console.display(), area, out);
+    platform::save_rect(ctx.screen(), area, out);
 }
 
 void restore_area(console_context& ctx, const platform::saved_rect& saved) {
@@ -303,7 +302,7 @@ void restore_area(console_context& ctx, const platform::saved_rect& saved) {
 }
 
 platform::window_state save_window(const console_context& ctx) {
-    return platform::save_window_state(ctx.console.display());
+    return platform::save_window_state(ctx.screen());
 }
 
 void restore_window(console_context& ctx, const platform::window_state& state) {
