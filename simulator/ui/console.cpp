@@ -35,8 +35,6 @@ constexpr common::catalog_row unknown_status = {{
 
 std::size_t language_index(common::language lang) { return static_cast<std::size_t>(lang); }
 
-int cp437_length(std::string_view utf8) { return static_cast<int>(platform::utf8_to_cp437(utf8).size()); }
-
 // Writes CP437 bytes cell by cell from (x, y) in screen coordinates; off-screen cells are dropped.
 void put_cells(screen& s, int x, int y, std::string_view bytes, std::uint8_t attribute) {
     for (char c : bytes) platform::put_cell(s, x++, y, cell{static_cast<std::uint8_t>(c), attribute});
@@ -95,7 +93,7 @@ void draw_frame(console_context& ctx, int left, int top, int right, int bottom, 
 
 void title_line(console_context& ctx, std::string_view text) {
     screen& s = ctx.screen();
-    const int length = cp437_length(text);
+    const int length = text_cells(text);
     const int w = platform::window_width(s) - 1;
     const int d1 = std::max(0, (w - length) / 2 - 1);
     const int d2 = std::max(0, w - length - d1 - 1);
@@ -372,5 +370,7 @@ std::uint16_t hex_value(std::string_view text) {
     }
     return value;
 }
+
+int text_cells(std::string_view utf8) { return static_cast<int>(platform::utf8_to_cp437(utf8).size()); }
 
 }  // namespace ui

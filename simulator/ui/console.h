@@ -23,7 +23,7 @@
 //   save_area, restore_area         rectangles of the screen
 //   save_window, restore_window     current window, attribute and cursor
 //   substring, pad_left_zero, trim_right, to_binary16, parse_binary,
-//   replace_char, hex_value         string helpers of the dialogs
+//   replace_char, hex_value, text_cells   string helpers of the dialogs
 //   (add_default_extension is common/file_names.h)
 #pragma once
 
@@ -253,5 +253,7 @@ int replace_char(std::string& text, char from, char to);
 // text; reading stops at the first other character; only the last four digits
 // count.
 std::uint16_t hex_value(std::string_view text);
+// The cells UTF-8 text takes on the screen (one per CP437 character written).
+int text_cells(std::string_view utf8);
 
 }  // namespace ui

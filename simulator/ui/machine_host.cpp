@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 
-#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "simulator/machine/machine_messages.h"
 
@@ -71,7 +70,7 @@ void show_pending_interrupts(voskar_state& state) {
     // From column 2 unless the text would fill the last cell: a write there
     // scrolls the window, as on the PC (the French text is as wide as the window).
     const std::string press = text_of(state, machine_text::press_a_key);
-    const int cells = static_cast<int>(platform::utf8_to_cp437(press).size());
+    const int cells = text_cells(press);
     const int column = std::max(1, std::min(2, inside.right - inside.left + 1 - cells));
     platform::put_text_at(ctx.screen(), column, inside.bottom - inside.top + 1, press);
     ctx.console.get_key();
