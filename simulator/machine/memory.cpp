@@ -36,6 +36,13 @@ bool range_fits(std::uint32_t first, std::uint32_t count) {
     return first <= highest_address && count - 1 <= highest_address - first;
 }
 
+// The first block that starts above the address (the list is in address order).
+template <typename block_list>
+auto first_block_above(block_list& blocks, std::uint32_t address) {
+    return std::upper_bound(blocks.begin(), blocks.end(), address,
+                            [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+}
+
 // The byte source of write_memory: text padded on the left with '0' to 2 x count digits.
 struct padded_hex {
     std::string_view text;
@@ -135,8 +142,7 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
     next_free_ = static_cast<std::uint16_t>(next_free_ + size);
 
     // The predecessor is the last block that does not start above the new last address.
-    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), last,
-                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    auto after = first_block_above(blocks_, last);
     if (after != blocks_.begin() && first <= std::prev(after)->last_address) return st::block_overlaps;
     blocks_.insert(after, block);
     forget_cached_blocks();
@@ -148,8 +154,7 @@ memory_block* memory_map::find_block(std::uint32_t address) {
 }
 
 const memory_block* memory_map::find_block(std::uint32_t address) const {
-    auto after = std::upper_bound(blocks_.begin(), blocks_.end(), address,
-                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    auto after = first_block_above(blocks_, address);
     if (after == blocks_.begin()) return nullptr;
     const memory_block& block = *std::prev(after);
     return block.contains(address) ? &block : nullptr;
@@ -158,8 +163,7 @@ const memory_block* memory_map::find_block(std::uint32_t address) const {
 status_code memory_map::find_neighbours(std::uint32_t address, memory_block*& before, memory_block*& after) {
     before = after = nullptr;
     if (find_block(address) != nullptr) return st::address_in_block;
-    auto above = std::upper_bound(blocks_.begin(), blocks_.end(), address,
-                                  [](std::uint32_t a, const memory_block& b) { return a < b.first_address; });
+    auto above = first_block_above(blocks_, address);
     if (above != blocks_.end()) after = &*above;
     if (above != blocks_.begin()) before = &*std::prev(above);
     return st::ok;
