@@ -184,19 +184,20 @@ status_code memory_map::unlink_block(std::string_view name) {
 }
 
 memory_block* memory_map::find_block_by_index(std::uint16_t i) {
-    for (memory_block& block : blocks_)
-        if (i >= block.first_index && i <= block.last_index) return &block;
+    return const_cast<memory_block*>(std::as_const(*this).find_block_by_index(i));
+}
+
+const memory_block* memory_map::find_block_by_index(std::uint16_t i) const {
+    for (const memory_block& block : blocks_)
+        if (block.holds_index(i)) return &block;
     return nullptr;
 }
 
 status_code memory_map::address_of_index(std::uint16_t i, std::uint32_t& address) const {
-    for (const memory_block& block : blocks_) {
-        if (i >= block.first_index && i <= block.last_index) {
-            address = block.first_address + (i - block.first_index);
-            return st::ok;
-        }
-    }
-    return st::wrong_search_mode;
+    const memory_block* block = find_block_by_index(i);
+    if (block == nullptr) return st::wrong_search_mode;
+    address = block->first_address + (i - block->first_index);
+    return st::ok;
 }
 
 bool memory_map::block_follows_on(const memory_block& block) const {
@@ -570,9 +571,8 @@ status_code memory_map::search_memory(std::string_view pattern, int mode, std::u
         return mode == search_text ? upper_letter(store_[index]) : store_[index];
     };
 
-    const auto first = std::find_if(blocks_.begin(), blocks_.end(), [start](const memory_block& b) {
-        return start >= b.first_index && start <= b.last_index;
-    });
+    const auto first = std::find_if(blocks_.begin(), blocks_.end(),
+                                    [start](const memory_block& b) { return b.holds_index(start); });
     for (auto block = first; block != blocks_.end(); ++block) {
         for (std::uint32_t i = block == first ? start : block->first_index; i <= block->last_index; ++i) {
             // Try a match from i, running on into following-on blocks only.

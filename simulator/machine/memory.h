@@ -94,6 +94,8 @@ struct memory_block {
     }
     // True when the address lies in the block.
     bool contains(std::uint32_t address) const { return address >= first_address && address <= last_address; }
+    // True when the store index belongs to the block.
+    bool holds_index(std::uint16_t i) const { return i >= first_index && i <= last_index; }
     // ROM or S_ROM: the processor may not write it.
     bool read_only() const { return (type & block_rom) != 0; }
     // S_ROM or S_RAM: the processor may reach it only with S set.
@@ -196,6 +198,7 @@ public:
     status_code unlink_block(std::string_view name);
     // The block whose store indexes contain i, or nullptr.
     memory_block* find_block_by_index(std::uint16_t i);
+    const memory_block* find_block_by_index(std::uint16_t i) const;
     // The address of store index i; 35 when no block holds it.
     status_code address_of_index(std::uint16_t i, std::uint32_t& address) const;
     // True when the next block starts at this block's last address + 1.
