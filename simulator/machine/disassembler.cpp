@@ -7,6 +7,7 @@
 #include "simulator/machine/disassembler.h"
 
 #include "simulator/machine/decoder.h"
+#include "simulator/machine/hex_digits.h"
 #include "simulator/machine/patterns.h"
 
 namespace machine {
@@ -59,7 +60,7 @@ public:
         char digits[8];
         int count = 0;
         do {
-            digits[count++] = "0123456789ABCDEF"[value & 0xF];
+            digits[count++] = hex_digits[value & 0xF];
             value >>= 4;
         } while (value != 0);
         while (count > 0) put(digits[--count]);
@@ -556,14 +557,8 @@ status_code run(register_file& registers, memory_map& memory, std::uint16_t word
 
 // The value of 1 to 4 hex digits of either case, or -1.
 std::int32_t parse_word_text(std::string_view text) {
-    if (text.empty() || text.size() > 4) return -1;
-    std::int32_t value = 0;
-    for (char c : text) {
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0) return -1;
-        value = value * 16 + digit;
-    }
-    return value;
+    const std::optional<std::uint32_t> value = hex_number(text, 4);
+    return value ? static_cast<std::int32_t>(*value) : -1;
 }
 
 }  // namespace

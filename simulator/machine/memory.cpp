@@ -6,25 +6,18 @@
 #include <new>
 #include <utility>
 
+#include "simulator/machine/hex_digits.h"
+
 namespace machine {
 
 namespace st = common::status;
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789ABCDEF";
-
 // The value of a hex digit of either case; anything else counts as 0.
-std::uint8_t hex_value(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    return 0;
-}
+std::uint8_t hex_value(char c) { return static_cast<std::uint8_t>(std::max(hex_digit_value(c), 0)); }
 
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool is_hex_digit(char c) { return hex_digit_value(c) >= 0; }
 
 // Letters a-z to upper case; every other byte as it is.
 std::uint8_t upper_letter(std::uint8_t c) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "simulator/machine/hex_digits.h"
 
 namespace machine {
 
@@ -39,21 +40,6 @@ std::uint8_t type_of_word(std::string_view word) {
     return block_ram;
 }
 
-// A number of one to eight hex digits.
-std::optional<std::uint32_t> hex_number(std::string_view word) {
-    if (word.empty() || word.size() > 8) return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : word) {
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else return std::nullopt;
-        value = value << 4 | digit;
-    }
-    return value;
-}
-
 // The blank-separated words of a line; false unless there are exactly four.
 bool four_words(std::string_view line, std::array<std::string_view, 4>& words) {
     std::size_t found = 0;
@@ -80,8 +66,8 @@ int read_map_file(memory_map& memory, std::FILE* file, map_file_host* host) {
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         std::array<std::string_view, 4> words;
         const bool readable = got == platform::line_status::line && four_words(line, words);
-        const auto first = readable ? hex_number(words[0]) : std::nullopt;
-        const auto last = readable ? hex_number(words[1]) : std::nullopt;
+        const auto first = readable ? hex_number(words[0], 8) : std::nullopt;
+        const auto last = readable ? hex_number(words[1], 8) : std::nullopt;
         const std::string_view name = readable ? words[3].substr(0, words[3].find('\0')) : std::string_view{};
         if (!first || !last || name.empty()) {
             if (host != nullptr) host->report(map_file_problem::unreadable_record, line, reader.line_number());

@@ -6,21 +6,13 @@
 #include <optional>
 
 #include "platform/dos_files.h"
+#include "simulator/machine/hex_digits.h"
 
 namespace machine {
 
 namespace st = common::status;
 
 namespace {
-
-constexpr char hex_digits[] = "0123456789ABCDEF";
-
-std::optional<std::uint8_t> hex_digit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-    return std::nullopt;
-}
 
 // A record line: byte 0 is the count at characters 3-4, byte i at 3+2i and 4+2i.
 struct record_line {
@@ -29,10 +21,10 @@ struct record_line {
     std::optional<std::uint8_t> byte(std::size_t i) const {
         const std::size_t at = 2 + 2 * i;
         if (at + 1 >= text.size()) return std::nullopt;
-        const auto high = hex_digit(text[at]);
-        const auto low = hex_digit(text[at + 1]);
-        if (!high || !low) return std::nullopt;
-        return static_cast<std::uint8_t>(*high << 4 | *low);
+        const int high = hex_digit_value(text[at]);
+        const int low = hex_digit_value(text[at + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        return static_cast<std::uint8_t>(high << 4 | low);
     }
 
     // The bytes after the count, the checksum checked: count - 1 of them
