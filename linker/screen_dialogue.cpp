@@ -34,29 +34,6 @@ constexpr rect message_area{.left = 1, .top = 13, .right = 80, .bottom = 24};
 // a character written there moves the cursor on to the next row.
 std::size_t room_from(int x) { return static_cast<std::size_t>(platform::screen_columns - x); }
 
-// CP437 frame characters: corners, horizontal and vertical lines.
-struct frame_set {
-    std::uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
-};
-constexpr frame_set double_frame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
-constexpr frame_set single_frame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-
-void draw_frame(platform::screen& s, rect r, const frame_set& f, std::uint8_t attribute) {
-    platform::fill_rect(s, r, cell{' ', attribute});
-    for (int x = r.left + 1; x < r.right; ++x) {
-        platform::put_cell(s, x, r.top, cell{f.horizontal, attribute});
-        platform::put_cell(s, x, r.bottom, cell{f.horizontal, attribute});
-    }
-    for (int y = r.top + 1; y < r.bottom; ++y) {
-        platform::put_cell(s, r.left, y, cell{f.vertical, attribute});
-        platform::put_cell(s, r.right, y, cell{f.vertical, attribute});
-    }
-    platform::put_cell(s, r.left, r.top, cell{f.top_left, attribute});
-    platform::put_cell(s, r.right, r.top, cell{f.top_right, attribute});
-    platform::put_cell(s, r.left, r.bottom, cell{f.bottom_left, attribute});
-    platform::put_cell(s, r.right, r.bottom, cell{f.bottom_right, attribute});
-}
-
 // The text centred in the banner's 43-column field at screen row y.
 void centred(platform::screen& s, int y, std::string_view text, std::uint8_t attribute) {
     const int width = static_cast<int>(platform::utf8_to_cp437(text).size());
@@ -73,7 +50,8 @@ void screen_dialogue::draw_banner(common::language lang, bool sweep) {
     platform::set_attribute(s, normal);
     platform::clear_window(s);
     platform::hide_cursor(s);
-    draw_frame(s, rect{box_left, banner_top, box_right, banner_top + 6}, double_frame, frame_colour);
+    platform::draw_box(s, rect{box_left, banner_top, box_right, banner_top + 6}, platform::double_lines,
+                       frame_colour);
     centred(s, banner_top + 3, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
     centred(s, banner_top + 4, text(lang, text_id::author), frame_colour);
     centred(s, banner_top + 5, text(lang, text_id::rights), frame_colour);
@@ -95,7 +73,7 @@ void screen_dialogue::banner(common::language lang) {
     platform::screen& s = con_.display();
     platform::set_attribute(s, normal);
     platform::clear_window(s);
-    draw_frame(s, rect{box_left, 1, box_right, 3}, single_frame, frame_colour);
+    platform::draw_box(s, rect{box_left, 1, box_right, 3}, platform::single_lines, frame_colour);
     centred(s, 2, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
     label(12, 8, text(lang, text_id::position));
     platform::show_cursor(s);

@@ -165,6 +165,22 @@ void fill_rect(screen& s, rect area, cell c) {
     ++s.changes;
 }
 
+void draw_box(screen& s, rect area, const box_lines& lines, std::uint8_t attribute) {
+    fill_rect(s, area, cell{' ', attribute});
+    for (int x = area.left + 1; x < area.right; ++x) {
+        put_cell(s, x, area.top, cell{lines.horizontal, attribute});
+        put_cell(s, x, area.bottom, cell{lines.horizontal, attribute});
+    }
+    for (int y = area.top + 1; y < area.bottom; ++y) {
+        put_cell(s, area.left, y, cell{lines.vertical, attribute});
+        put_cell(s, area.right, y, cell{lines.vertical, attribute});
+    }
+    put_cell(s, area.left, area.top, cell{lines.top_left, attribute});
+    put_cell(s, area.right, area.top, cell{lines.top_right, attribute});
+    put_cell(s, area.left, area.bottom, cell{lines.bottom_left, attribute});
+    put_cell(s, area.right, area.bottom, cell{lines.bottom_right, attribute});
+}
+
 void save_rect(const screen& s, rect area, saved_rect& out) {
     out.area = clipped(area);
     if (is_empty(out.area)) return;

@@ -24,6 +24,7 @@
 //   line_feed           one row down in the same column, scrolling at the bottom
 //   put_cell / cell_at  one cell in screen coordinates, no cursor, no scrolling
 //   fill_rect           one character and attribute over a rectangle
+//   box_lines, single_lines, double_lines, draw_box   a blank box with a CP437 border
 //   saved_rect, save_rect, restore_rect   rectangles of cells kept by the caller
 //   window_state, save_window_state, restore_window_state
 //   row_text            a screen row as UTF-8 (screen dumps, tests)
@@ -137,6 +138,16 @@ void put_cell(screen& s, int x, int y, cell c);
 cell cell_at(const screen& s, int x, int y);
 // Writes the character and attribute over a rectangle (screen coordinates, clipped).
 void fill_rect(screen& s, rect area, cell c);
+
+// The CP437 characters of a box border: corners, then the two lines.
+struct box_lines {
+    std::uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+inline constexpr box_lines single_lines{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};  // ┌ ┐ └ ┘ ─ │
+inline constexpr box_lines double_lines{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};  // ╔ ╗ ╚ ╝ ═ ║
+// Blanks the rectangle and draws its border on its outer cells, all in the
+// attribute; cell by cell, so a corner at the screen's edge never scrolls.
+void draw_box(screen& s, rect area, const box_lines& lines, std::uint8_t attribute);
 
 // A rectangle of cells kept by the caller, big enough for the whole screen.
 struct saved_rect {

@@ -15,11 +15,11 @@ using platform::screen;
 
 // The box-drawing characters of a frame style.
 struct frame_glyphs {
-    std::uint8_t top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+    platform::box_lines lines;
     std::uint8_t attribute;
 };
-constexpr frame_glyphs single_glyphs = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3, 0x13};
-constexpr frame_glyphs double_glyphs = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA, 0x02};
+constexpr frame_glyphs single_glyphs = {platform::single_lines, 0x13};
+constexpr frame_glyphs double_glyphs = {platform::double_lines, 0x02};
 
 constexpr common::catalog_row press_any_key = {{
     "Prem una tecla per continuar...",
@@ -64,21 +64,9 @@ void draw_frame(console_context& ctx, int left, int top, int right, int bottom, 
     const std::uint8_t low = g.attribute & static_cast<std::uint8_t>(~platform::attribute_intensity);
     const platform::rect frame{left - 1, top - 1, right + 1, bottom + 1};
 
-    platform::fill_rect(s, frame, cell{' ', low});
     // Every frame cell goes straight into its place: writing the corner
     // through the cursor would scroll the window.
-    for (int x = frame.left + 1; x < frame.right; ++x) {
-        platform::put_cell(s, x, frame.top, cell{g.horizontal, low});
-        platform::put_cell(s, x, frame.bottom, cell{g.horizontal, low});
-    }
-    for (int y = frame.top + 1; y < frame.bottom; ++y) {
-        platform::put_cell(s, frame.left, y, cell{g.vertical, low});
-        platform::put_cell(s, frame.right, y, cell{g.vertical, low});
-    }
-    platform::put_cell(s, frame.left, frame.top, cell{g.top_left, low});
-    platform::put_cell(s, frame.right, frame.top, cell{g.top_right, low});
-    platform::put_cell(s, frame.left, frame.bottom, cell{g.bottom_left, low});
-    platform::put_cell(s, frame.right, frame.bottom, cell{g.bottom_right, low});
+    platform::draw_box(s, frame, g.lines, low);
 
     if (!title.empty()) {
         const std::string text = platform::utf8_to_cp437(title);
