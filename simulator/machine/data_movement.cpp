@@ -81,24 +81,17 @@ status_code movem_to_memory(machine_state& m, host&, std::uint16_t word, const p
     std::uint32_t address = 0;
     status_code s = movem_operands(m, word, row, mask, address);
     if (s != st::ok) return s;
-    if (ea_mode_field(word) == 4) {
-        std::uint32_t last_written = address;
-        for (unsigned bit = 0; bit < 16; ++bit) {
-            if ((mask & (1U << bit)) == 0) continue;
-            s = write_operand(m, operand{nullptr, address}, size, movem_register(m, 15 - bit));
-            if (s != st::ok) return s;
-            last_written = address;
-            address -= size;
-        }
-        m.registers.address_register(static_cast<int>(ea_register_field(word))) = last_written;
-        return st::ok;
-    }
+    const bool downwards = ea_mode_field(word) == 4;
+    std::uint32_t last_written = address;
     for (unsigned bit = 0; bit < 16; ++bit) {
         if ((mask & (1U << bit)) == 0) continue;
-        s = write_operand(m, operand{nullptr, address}, size, movem_register(m, bit));
+        const unsigned reg = downwards ? 15 - bit : bit;
+        s = write_operand(m, operand{nullptr, address}, size, movem_register(m, reg));
         if (s != st::ok) return s;
-        address += size;
+        last_written = address;
+        address = downwards ? address - size : address + size;
     }
+    if (downwards) m.registers.address_register(static_cast<int>(ea_register_field(word))) = last_written;
     return st::ok;
 }
 
