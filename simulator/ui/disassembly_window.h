@@ -21,7 +21,7 @@
 #include "common/catalog.h"
 #include "simulator/machine/disassembler.h"
 #include "simulator/machine/machine_state.h"
-#include "simulator/ui/console.h"
+#include "simulator/ui/windows.h"
 
 namespace ui {
 

@@ -70,7 +70,7 @@ void show_pending_interrupts(voskar_state& state) {
     // From column 2 unless the text would fill the last cell: a write there
     // scrolls the window, as on the PC (the French text is as wide as the window).
     const std::string press = text_of(state, machine_text::press_a_key);
-    const int cells = text_cells(press);
+    const int cells = toolkit::text_cells(press);
     const int column = std::max(1, std::min(2, inside.right - inside.left + 1 - cells));
     platform::put_text_at(ctx.screen(), column, inside.bottom - inside.top + 1, press);
     ctx.console.get_key();
@@ -78,10 +78,10 @@ void show_pending_interrupts(voskar_state& state) {
     restore_window(ctx, before);
 }
 
-void machine_host::show_status(common::status_code s) { ui::show_status(state_.context, s, {}); }
+void machine_host::show_status(common::status_code s) { toolkit::show_status(state_.context, s, {}); }
 
 void machine_host::show_text(machine::machine_text text, unsigned level) {
-    ui::show_status(state_.context, common::status::literal_text,
+    toolkit::show_status(state_.context, common::status::literal_text,
                     text_of(state_, text, level));
 }
 

@@ -9,7 +9,7 @@
 #include "common/file_names.h"
 #include "platform/screen.h"
 #include "simulator/machine/s28_file.h"
-#include "simulator/ui/console.h"
+#include "simulator/ui/windows.h"
 
 namespace ui {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
-#include "simulator/ui/console.h"
+#include "simulator/ui/windows.h"
 #include "simulator/machine/machine_state.h"
 
 namespace ui {
@@ -37,7 +37,7 @@ struct voskar_state {
     voskar_state(const voskar_state&) = delete;
     voskar_state& operator=(const voskar_state&) = delete;
 
-    console_context context;                         // console and language (settled at start-up)
+    console_context context;                                 // console and language (settled at start-up)
     machine::machine_state machine;                  // registers, memory map, flags, requests
     simulation_options options;                      // EXECUTION Options switches
     std::uint8_t lower_window = machine::reg_ssp;    // window 9: stack of this slot, or ports

@@ -194,7 +194,7 @@ TEST_F(window_fixture, dialog_ends_with_end_of_memory_block) {
     EXPECT_EQ(disassembly_dialog(ctx, machine, host), st::ok);
     EXPECT_EQ(console.keys_left(), 0u);  // the status box took its key
     ASSERT_FALSE(console.tones().empty());
-    EXPECT_EQ(console.tones().back().frequency_hz, field_beep_hz);
+    EXPECT_EQ(console.tones().back().frequency_hz, toolkit::field_beep_hz);
     // The first page reached the block's end; the second found nothing at all.
     EXPECT_EQ(line(0), "001104  ????????????");
 }
@@ -204,7 +204,7 @@ TEST_F(window_fixture, dialog_asks_again_after_an_empty_answer_and_ends_on_esc) 
     console.push_keys({key::enter, key::esc});
     EXPECT_EQ(disassembly_dialog(ctx, machine, host), st::ok);
     ASSERT_FALSE(console.tones().empty());
-    EXPECT_EQ(console.tones().front().frequency_hz, error_beep_hz);
+    EXPECT_EQ(console.tones().front().frequency_hz, toolkit::error_beep_hz);
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(line(0), "");  // nothing listed
 }

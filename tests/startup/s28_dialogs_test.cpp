@@ -89,7 +89,7 @@ TEST_F(SystemLoad, AnswersAndStatuses) {
         fresh.type_text(r.typed);
         EXPECT_EQ(ui::system_load_dialog(s), r.expected) << r.typed;
         int beeps = 0;
-        for (const auto& t : fresh.tones) beeps += t.frequency_hz == ui::error_beep_hz;
+        for (const auto& t : fresh.tones) beeps += t.frequency_hz == toolkit::error_beep_hz;
         EXPECT_EQ(beeps, r.error_beeps) << r.typed;
     }
 }
@@ -131,7 +131,7 @@ TEST_F(SystemSave, EmptyFieldBeepsAndEscapeLeaves) {
     console.type_text("025000\r\r");  // no end address: beep, start again
     console.type_text("025000\r025001\r\x1b");
     EXPECT_EQ(ui::system_save_dialog(state), common::status::ok);
-    EXPECT_EQ(beeps(ui::error_beep_hz), 1);
+    EXPECT_EQ(beeps(toolkit::error_beep_hz), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.s28")));
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/process.h"
 #include "platform/terminal_console.h"
-#include "simulator/ui/console.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -36,36 +36,36 @@ void run_until_key(platform::terminal_console& con) {
 }
 
 int run(platform::terminal_console& con) {
-    ui::console_context ctx{con, common::language::english};
+    toolkit::console_context ctx{con, common::language::english};
     platform::screen& s = con.display();
     platform::set_attribute(s, 0x07);
     platform::clear_window(s);
-    ui::draw_frame(ctx, 19, 6, 61, 14, ui::single_frame, "CONSOLE DEMO");
+    toolkit::draw_frame(ctx, 19, 6, 61, 14, toolkit::single_frame, "CONSOLE DEMO");
     platform::set_attribute(s, 0x17);
     platform::put_text_at(s, 2, 2, "Keys show their codes here.");
     platform::put_text_at(s, 2, 3, "S: status  R: run  X: shell  Q: quit");
     platform::put_text_at(s, 2, 4, "Adreça ÀÉ ░▒▓ █");
 
-    ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
+    toolkit::open_window(ctx, toolkit::dialog_area, toolkit::no_frame, "");
     platform::clear_window(s);
-    ui::title_line(ctx, "FIELD");
+    toolkit::title_line(ctx, "FIELD");
     std::string address;
-    ui::read_field(ctx, 5, 3, address, 6, ui::field_class::hex_digits, "Initial address: ", true);
-    platform::put_text_at(s, 40, 3, "Got " + (ui::field_cancelled(address) ? std::string("ESC") : address));
+    toolkit::read_field(ctx, 5, 3, address, 6, toolkit::field_class::hex_digits, "Initial address: ", true);
+    platform::put_text_at(s, 40, 3, "Got " + (toolkit::field_cancelled(address) ? std::string("ESC") : address));
 
     for (;;) {
         const platform::key_code k = con.get_key();
         platform::set_window(s, platform::rect{19, 6, 61, 14});
         platform::set_attribute(s, 0x1E);
         platform::put_text_at(s, 2, 6, "Key " + hex4(k) + "   ");
-        ui::open_window(ctx, ui::dialog_window, ui::no_frame, "");
+        toolkit::open_window(ctx, toolkit::dialog_area, toolkit::no_frame, "");
         const int c = platform::key_character(k) & 0xDF;
-        if (c == 'S') ui::show_status(ctx, common::status::file_cannot_be_opened, "");
+        if (c == 'S') toolkit::show_status(ctx, common::status::file_cannot_be_opened, "");
         if (c == 'R') run_until_key(con);
         if (c == 'X') platform::run_command_interpreter(con);
         if (c == 'Q') {
-            const int answer = ui::ask_key(ctx, "Quit (Y/N)?", ui::yes_no_rows, ui::yes_no_table);
-            if (ui::is_yes(ctx, answer)) return 0;
+            const int answer = toolkit::ask_key(ctx, "Quit (Y/N)?", toolkit::yes_no_rows, toolkit::yes_no_table);
+            if (toolkit::is_yes(ctx, answer)) return 0;
         }
     }
 }

@@ -1,20 +1,20 @@
 // Windows, frames and title lines.
 #include <gtest/gtest.h>
 
-#include "tests/console/toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace ui {
 namespace {
 
-using testing_support::toolkit;
+using testing_support::toolkit_screen;
 
-TEST_F(toolkit, window_table_rows_are_in_id_order) {
+TEST_F(toolkit_screen, window_table_rows_are_in_id_order) {
     for (std::size_t i = 0; i < window_table.size(); ++i) EXPECT_EQ(window_table[i].id, static_cast<int>(i));
     EXPECT_EQ(window_table[status_window].area, (platform::rect{1, 24, 80, 25}));
     EXPECT_EQ(window_table[status_window].attribute, 0x4F);
 }
 
-TEST_F(toolkit, open_window_without_frame_sets_window_and_attribute_only) {
+TEST_F(toolkit_screen, open_window_without_frame_sets_window_and_attribute_only) {
     platform::fill_rect(screen(), platform::full_screen(), platform::cell{'.', 0x07});
     open_window(ctx, memory_frame_window, no_frame, "IGNORED");
     EXPECT_EQ(screen().window, (platform::rect{46, 2, 79, 9}));
@@ -22,7 +22,7 @@ TEST_F(toolkit, open_window_without_frame_sets_window_and_attribute_only) {
     EXPECT_EQ(platform::screen_dump(screen()).find_first_not_of(".\n"), std::string::npos) << "nothing drawn";
 }
 
-TEST_F(toolkit, single_frame_with_centred_title) {
+TEST_F(toolkit_screen, single_frame_with_centred_title) {
     // Interior 19..61 x 6..14: the frame runs from column 18 to 62, rows 5 to 15.
     draw_frame(ctx, 19, 6, 61, 14, single_frame, "MEMORY INFORMATION");
     EXPECT_EQ(text_at(18, 15, 45), "└" + [] { std::string s; for (int i = 0; i < 43; ++i) s += "─"; return s; }() + "┘");
@@ -39,7 +39,7 @@ TEST_F(toolkit, single_frame_with_centred_title) {
     EXPECT_EQ(screen().attribute, 0x13);
 }
 
-TEST_F(toolkit, double_frame_in_green_and_the_screen_never_scrolls) {
+TEST_F(toolkit_screen, double_frame_in_green_and_the_screen_never_scrolls) {
     platform::put_text_at(screen(), 1, 1, "top row stays");
     draw_frame(ctx, 2, 3, 79, 24, double_frame, "");
     EXPECT_EQ(text_at(1, 1, 13), "top row stays");
@@ -50,7 +50,7 @@ TEST_F(toolkit, double_frame_in_green_and_the_screen_never_scrolls) {
     EXPECT_EQ(text_at(2, 25, 3), "═══");
 }
 
-TEST_F(toolkit, a_frame_around_a_window_at_the_screen_edge_is_clipped) {
+TEST_F(toolkit_screen, a_frame_around_a_window_at_the_screen_edge_is_clipped) {
     platform::put_text_at(screen(), 1, 20, "kept");
     open_window(ctx, dialog_window, single_frame, "DISASSEMBLED MEMORY");
     EXPECT_EQ(text_at(1, 21, 3), "───");
@@ -58,7 +58,7 @@ TEST_F(toolkit, a_frame_around_a_window_at_the_screen_edge_is_clipped) {
     EXPECT_EQ(screen().window, (platform::rect{1, 22, 80, 25}));
 }
 
-TEST_F(toolkit, title_line_centres_the_text_between_dashes) {
+TEST_F(toolkit_screen, title_line_centres_the_text_between_dashes) {
     struct row { platform::rect window; std::string_view title; std::string expected; };
     const row rows[] = {
         // w = 79, d1 = (79 - 9) / 2 - 1 = 34, d2 = 79 - 9 - 34 - 1 = 35

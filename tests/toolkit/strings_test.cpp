@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "common/file_names.h"
-#include "simulator/ui/console.h"
+#include "toolkit/text_helpers.h"
 
-namespace ui {
+namespace toolkit {
 namespace {
 
 TEST(string_helpers, substring) {
@@ -71,4 +71,4 @@ TEST(file_names, extensions_and_parts) {
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace toolkit

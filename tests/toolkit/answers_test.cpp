@@ -1,7 +1,7 @@
 // Answer letters per language, wait_key, ask_key, and the status box.
 #include <gtest/gtest.h>
 
-#include "tests/console/toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace ui {
 namespace {
@@ -10,7 +10,7 @@ using common::language;
 using platform::key_code;
 namespace key = platform::key;
 using testing_support::k;
-using testing_support::toolkit;
+using testing_support::toolkit_screen;
 
 struct answer_case {
     language lang;
@@ -20,7 +20,7 @@ struct answer_case {
     int error_beeps;
 };
 
-class ask_key_cases : public toolkit, public ::testing::WithParamInterface<answer_case> {};
+class ask_key_cases : public toolkit_screen, public ::testing::WithParamInterface<answer_case> {};
 
 TEST_P(ask_key_cases, takes_only_the_language_letters) {
     const answer_case& c = GetParam();
@@ -31,7 +31,7 @@ TEST_P(ask_key_cases, takes_only_the_language_letters) {
     const int answer = ask_key(ctx, "Confirm (Y/N)?", yes_no_rows, yes_no_table);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(is_yes(ctx, answer), c.yes);
-    EXPECT_EQ(tones_of(error_beep_hz), c.error_beeps);
+    EXPECT_EQ(tones_of(toolkit::error_beep_hz), c.error_beeps);
     EXPECT_EQ(text_at(1, 25, 6), "1234  ") << "the question row is cleared from column 5";
     EXPECT_FALSE(screen().cursor_visible);
     EXPECT_EQ(con.keys_left(), 0u);
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(toolkit, ask_key_cases, ::testing::Values(
     answer_case{language::spanish, {k('N')}, 'N', false, 0},
     answer_case{language::spanish, {key::f1, key::esc}, 27, false, 1}));
 
-TEST_F(toolkit, ask_key_writes_the_question_at_column_5_of_the_last_row) {
+TEST_F(toolkit_screen, ask_key_writes_the_question_at_column_5_of_the_last_row) {
     open_window(ctx, dialog_window, no_frame, "");
     // The question is on screen while the key is awaited; ESC ends the wait.
     con.push_key(key::esc);
@@ -55,7 +55,7 @@ TEST_F(toolkit, ask_key_writes_the_question_at_column_5_of_the_last_row) {
     EXPECT_EQ(text_at(5, 25, 11), "           ");
 }
 
-TEST_F(toolkit, wait_key_matches_characters_by_character_and_extended_keys_whole) {
+TEST_F(toolkit_screen, wait_key_matches_characters_by_character_and_extended_keys_whole) {
     constexpr std::array<answer_row, 2> table = {{
         {{key::f1, key::f1, key::f1, key::f1}},
         {{platform::key::enter, key::enter, key::enter, key::enter}},
@@ -65,7 +65,7 @@ TEST_F(toolkit, wait_key_matches_characters_by_character_and_extended_keys_whole
     EXPECT_EQ(wait_key(ctx, 2, table, false), platform::make_key(0x32, 0x0D));
     script({key::enter, key::f1});
     EXPECT_EQ(wait_key(ctx, 1, table, false), key::f1) << "only the first `count` rows count";
-    EXPECT_EQ(tones_of(error_beep_hz), 2);
+    EXPECT_EQ(tones_of(toolkit::error_beep_hz), 2);
     EXPECT_TRUE(screen().cursor_visible);
 }
 
@@ -131,7 +131,7 @@ TEST(show_status, a_code_shows_its_catalog_row_and_everything_comes_back) {
         EXPECT_EQ(con.row_25.substr(0, 4 + r.second.size()), "    " + std::string(r.second));
         EXPECT_EQ(con.attribute_24, 0x4F);
         EXPECT_EQ(con.attribute_25, 0x47);
-        EXPECT_EQ(con.tones, (std::vector<int>{field_beep_hz}));
+        EXPECT_EQ(con.tones, (std::vector<int>{toolkit::field_beep_hz}));
         EXPECT_EQ(platform::screen_dump(s), before);
         EXPECT_EQ(s.window, window_table[register_window].area);
         EXPECT_EQ(s.attribute, 0x1E);
@@ -149,7 +149,7 @@ TEST(tones, the_tone_generator_scale) {
     error_beep(ctx);
     field_beep(ctx);
     play_tone(ctx, 5, 100);
-    EXPECT_EQ(con.tones(), (std::vector<platform::tone_record>{{1046, error_beep_ms}, {523, 300}, {783, 100}}));
+    EXPECT_EQ(con.tones(), (std::vector<platform::tone_record>{{1046, toolkit::error_beep_ms}, {523, 300}, {783, 100}}));
 }
 
 }  // namespace

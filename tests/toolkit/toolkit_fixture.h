@@ -11,7 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless_console.h"
-#include "simulator/ui/console.h"
+#include "simulator/ui/windows.h"
 
 namespace ui::testing_support {
 
@@ -27,7 +27,7 @@ inline std::vector<platform::key_code> keys(std::string_view typed,
     return out;
 }
 
-class toolkit : public ::testing::Test {
+class toolkit_screen : public ::testing::Test {
 protected:
     void script(const std::vector<platform::key_code>& ks) {
         for (platform::key_code k : ks) con.push_key(k);

@@ -1,12 +1,13 @@
-// The console toolkit of the simulator's dialogs.
-#include "simulator/ui/console.h"
+// The console toolkit of the full-screen programs.
+#include "toolkit/toolkit.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/cp437.h"
+#include "toolkit/text_helpers.h"
 
-namespace ui {
+namespace toolkit {
 namespace {
 
 using platform::cell;
@@ -46,9 +47,7 @@ bool is_printable(std::uint8_t c) { return c >= 32 && c <= 126; }
 
 // --- the windows ------------------------------------------------------------
 
-void open_window(console_context& ctx, int id, int frame_style, std::string_view title) {
-    if (id < 0 || id >= static_cast<int>(window_table.size())) return;
-    const window_row& row = window_table[static_cast<std::size_t>(id)];
+void open_window(console_context& ctx, const window_row& row, int frame_style, std::string_view title) {
     platform::set_attribute(ctx.screen(), row.attribute);
     if (frame_style == no_frame) {
         platform::set_window(ctx.screen(), row.area);
@@ -94,7 +93,7 @@ void title_line(console_context& ctx, std::string_view text) {
 }
 
 void open_dialog_area(console_context& ctx, std::string_view title) {
-    open_window(ctx, dialog_window, no_frame, "");
+    open_window(ctx, dialog_area, no_frame, "");
     platform::clear_window(ctx.screen());
     title_line(ctx, title);
 }
@@ -225,10 +224,10 @@ std::string_view press_any_key_text(common::language lang) { return press_any_ke
 void show_status(console_context& ctx, common::status_code code, std::string_view text) {
     screen& s = ctx.screen();
     platform::saved_rect under;
-    platform::save_rect(s, window_table[status_window].area, under);
+    platform::save_rect(s, status_box.area, under);
     const platform::window_state state = platform::save_window_state(s);
 
-    open_window(ctx, status_window, no_frame, "");
+    open_window(ctx, status_box, no_frame, "");
     platform::clear_window(s);
     field_beep(ctx);
 
@@ -295,70 +294,4 @@ void restore_window(console_context& ctx, const platform::window_state& state) {
     platform::restore_window_state(ctx.screen(), state);
 }
 
-// --- string helpers ------------------------------------------------------------------
-
-std::optional<std::string> substring(std::string_view text, int position, int n) {
-    const int seen = static_cast<int>(std::min<std::size_t>(text.size(), 255));
-    if (position < 1 || position > seen || n < 0) return std::nullopt;
-    return std::string(text.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(n)));
-}
-
-std::string pad_left_zero(std::string_view text, int width) {
-    std::string out;
-    if (static_cast<int>(text.size()) < width) out.assign(static_cast<std::size_t>(width) - text.size(), '0');
-    out += text;
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
-    return out;
-}
-
-std::string trim_right(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-std::string to_binary16(std::uint16_t value) {
-    std::string out(16, '0');
-    for (int bit = 0; bit < 16; ++bit) {
-        if ((value >> bit) & 1u) out[static_cast<std::size_t>(15 - bit)] = '1';
-    }
-    return out;
-}
-
-std::optional<std::uint32_t> parse_binary(std::string_view text) {
-    if (text.empty() || text.size() > 32) return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (c != '0' && c != '1') return std::nullopt;
-        value = (value << 1) | static_cast<std::uint32_t>(c - '0');
-    }
-    return value;
-}
-
-int replace_char(std::string& text, char from, char to) {
-    int count = 0;
-    for (char& c : text) {
-        if (c == from) {
-            c = to;
-            ++count;
-        }
-    }
-    return count;
-}
-
-std::uint16_t hex_value(std::string_view text) {
-    std::uint16_t value = 0;
-    for (char c : text) {
-        int digit = 0;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else break;
-        value = static_cast<std::uint16_t>((value << 4) | digit);
-    }
-    return value;
-}
-
-int text_cells(std::string_view utf8) { return static_cast<int>(platform::utf8_to_cp437(utf8).size()); }
-
-}  // namespace ui
+}  // namespace toolkit

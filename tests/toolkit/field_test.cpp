@@ -2,7 +2,7 @@
 // ESC and padding.
 #include <gtest/gtest.h>
 
-#include "tests/console/toolkit_fixture.h"
+#include "tests/toolkit/toolkit_fixture.h"
 
 namespace ui {
 namespace {
@@ -11,7 +11,7 @@ using platform::key_code;
 namespace key = platform::key;
 using testing_support::k;
 using testing_support::keys;
-using testing_support::toolkit;
+using testing_support::toolkit_screen;
 
 struct field_case {
     std::string_view name;
@@ -47,7 +47,7 @@ const field_case field_cases[] = {
     {"other extended keys beep", {key::f1, key::alt_x, key::enter}, 4, 0x80, false, "", 0, 2, "    "},
 };
 
-class read_field_cases : public toolkit, public ::testing::WithParamInterface<field_case> {};
+class read_field_cases : public toolkit_screen, public ::testing::WithParamInterface<field_case> {};
 
 TEST_P(read_field_cases, edits_as_the_keys_say) {
     const field_case& c = GetParam();
@@ -57,7 +57,7 @@ TEST_P(read_field_cases, edits_as_the_keys_say) {
     const int p = read_field(ctx, 5, 3, buffer, c.length, c.classes, "Address: ", c.pad);
     EXPECT_EQ(buffer, c.buffer);
     EXPECT_EQ(p, c.position);
-    EXPECT_EQ(tones_of(field_beep_hz), c.field_beeps);
+    EXPECT_EQ(tones_of(toolkit::field_beep_hz), c.field_beeps);
     EXPECT_EQ(text_at(5, 24, 9), "Address: ");
     EXPECT_EQ(text_at(14, 24, c.length), c.shown);
     EXPECT_FALSE(screen().cursor_visible);
@@ -79,10 +79,10 @@ TEST(field_classes, membership) {
         {'$', 0x20, true}, {'*', 0x20, false}, {'*', 0x40, true}, {'~', 0x80, true},
         {'*', 0x41, true}, {'5', 0x41, true},  {'A', 0x41, false}, {'\x7f', 0xFF, false},
     };
-    for (const row& r : rows) EXPECT_EQ(in_field_classes(static_cast<std::uint8_t>(r.c), r.classes), r.in) << r.c;
+    for (const row& r : rows) EXPECT_EQ(toolkit::in_field_classes(static_cast<std::uint8_t>(r.c), r.classes), r.in) << r.c;
 }
 
-TEST_F(toolkit, a_field_shows_the_cursor_while_editing) {
+TEST_F(toolkit_screen, a_field_shows_the_cursor_while_editing) {
     open_window(ctx, dialog_window, no_frame, "");
     cursor_hide(ctx);
     con.push_key(platform::key_for_character('1'));

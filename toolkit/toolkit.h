@@ -1,10 +1,12 @@
-// The simulator's console toolkit: the fixed windows, framed boxes, the title
-// line, the field editor, the answer prompts, the status box, the tones and the
-// string helpers every dialog is built from. It draws on the console of a
-// console_context that the program owns; nothing here keeps state of its own.
+// The console toolkit of the full-screen programs (voskar, basten, telmor):
+// windows, framed boxes, the title line, the field editor, the answer prompts,
+// the status box and the tones every dialog is built from. It draws on the
+// console of a console_context that the program owns; nothing here keeps
+// state of its own. The string helpers of the dialogs are toolkit/text_helpers.h.
 //
 //   console_context      the console and the language of the run
-//   window_row, window_table, window ids   the 14 fixed windows
+//   window_row           a fixed window: rectangle and attribute
+//   dialog_area, status_box   the two windows every program shares
 //   open_window          attribute of a window, then make it current or frame it
 //   draw_frame           framed box, the inside becomes the current window
 //   title_line           "--- text ---" on row 1 of the current window
@@ -22,9 +24,6 @@
 //   cursor_hide, cursor_show
 //   save_area, restore_area         rectangles of the screen
 //   save_window, restore_window     current window, attribute and cursor
-//   substring, pad_left_zero, trim_right, to_binary16, parse_binary,
-//   replace_char, hex_value, text_cells   string helpers of the dialogs
-//   (add_default_extension is common/file_names.h)
 #pragma once
 
 #include <array>
@@ -40,7 +39,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 
-namespace ui {
+namespace toolkit {
 
 // What every toolkit call needs: the program's console and its language.
 struct console_context {
@@ -61,37 +60,10 @@ struct window_row {
     std::uint8_t attribute;
 };
 
-// The 14 windows, by id.
-inline constexpr std::array<window_row, 14> window_table = {{
-    {.id = 0,  .area = {1, 1, 80, 4},    .attribute = 0x02},  // memory block operations
-    {.id = 1,  .area = {1, 5, 80, 21},   .attribute = 0x02},  // memory block operations
-    {.id = 2,  .area = {1, 22, 80, 25},  .attribute = 0x02},  // dialog area of all commands
-    {.id = 3,  .area = {2, 24, 79, 25},  .attribute = 0x02},  // spare
-    {.id = 4,  .area = {42, 2, 79, 13},  .attribute = 0x02},  // register window
-    {.id = 5,  .area = {2, 2, 39, 20},   .attribute = 0x02},  // disassembly window, line assembler
-    {.id = 6,  .area = {5, 22, 75, 24},  .attribute = 0x02},  // spare
-    {.id = 7,  .area = {46, 2, 79, 9},   .attribute = 0x13},  // memory-map listing, memory-tool frames
-    {.id = 8,  .area = {16, 7, 64, 16},  .attribute = 0x13},  // exception processing dialogs
-    {.id = 9,  .area = {42, 16, 79, 20}, .attribute = 0x02},  // stack window or ports window
-    {.id = 10, .area = {10, 7, 70, 14},  .attribute = 0x13},  // breakpoint table
-    {.id = 11, .area = {50, 4, 75, 6},   .attribute = 0x13},  // exception processing dialogs
-    {.id = 12, .area = {19, 4, 61, 10},  .attribute = 0x13},  // shell and directory messages
-    {.id = 13, .area = {1, 24, 80, 25},  .attribute = 0x4F},  // status box
-}};
-
-// Names of the windows the dialogs use most.
-inline constexpr int block_header_window = 0;
-inline constexpr int block_list_window = 1;
-inline constexpr int dialog_window = 2;
-inline constexpr int register_window = 4;
-inline constexpr int disassembly_window = 5;
-inline constexpr int memory_frame_window = 7;
-inline constexpr int exception_window = 8;
-inline constexpr int stack_window = 9;
-inline constexpr int breakpoint_window = 10;
-inline constexpr int exception_note_window = 11;
-inline constexpr int shell_window = 12;
-inline constexpr int status_window = 13;
+// The two windows every program's dialogs share: the dialog area on rows 22
+// to 25 and the status box on rows 24 and 25.
+inline constexpr window_row dialog_area = {.id = 2, .area = {1, 22, 80, 25}, .attribute = 0x02};
+inline constexpr window_row status_box = {.id = 13, .area = {1, 24, 80, 25}, .attribute = 0x4F};
 
 // Frame styles of open_window and draw_frame.
 inline constexpr int no_frame = 0;
@@ -100,8 +72,7 @@ inline constexpr int double_frame = 2;   // double lines, green on black
 
 // Sets the window's attribute; with style 0 makes its rectangle the current
 // window (nothing drawn), otherwise draws a frame around it with the title.
-// An id outside the table changes nothing.
-void open_window(console_context& ctx, int id, int frame_style, std::string_view title);
+void open_window(console_context& ctx, const window_row& window, int frame_style, std::string_view title);
 
 // Draws a frame one cell outside the rectangle (screen coordinates), clears the
 // framed area, writes the title centred on the top line and makes the
@@ -113,7 +84,7 @@ void draw_frame(console_context& ctx, int left, int top, int right, int bottom, 
 // Row 1 of the current window: dashes, a blank, the text, a blank, dashes.
 void title_line(console_context& ctx, std::string_view text);
 
-// Opens the dialog area (window 2) without a frame, clears it and writes the
+// Opens the dialog area without a frame, clears it and writes the
 // title line; a dialog that ends opens it with an empty title.
 void open_dialog_area(console_context& ctx, std::string_view title);
 
@@ -233,27 +204,4 @@ platform::window_state save_window(const console_context& ctx);
 // Makes a saved window, attribute and cursor current again.
 void restore_window(console_context& ctx, const platform::window_state& state);
 
-// --- string helpers ------------------------------------------------------------------
-
-// n characters of the text from the 1-based position; nothing when the text
-// is shorter than the position (at most 255 characters are looked at).
-std::optional<std::string> substring(std::string_view text, int position, int n);
-// Puts '0' characters in front up to the width and turns the text to upper case.
-std::string pad_left_zero(std::string_view text, int width);
-// The text without its trailing blanks.
-std::string trim_right(std::string_view text);
-// 16 characters '0'/'1', most significant bit first.
-std::string to_binary16(std::uint16_t value);
-// The value of a text of '0' and '1' (last character = bit 0); nothing at any
-// other character or for an empty text or more than 32 digits.
-std::optional<std::uint32_t> parse_binary(std::string_view text);
-// Replaces every `from` by `to`; returns how many were replaced.
-int replace_char(std::string& text, char from, char to);
-// The 16-bit value of the hexadecimal digits (either case) at the front of the
-// text; reading stops at the first other character; only the last four digits
-// count.
-std::uint16_t hex_value(std::string_view text);
-// The cells UTF-8 text takes on the screen (one per CP437 character written).
-int text_cells(std::string_view utf8);
-
-}  // namespace ui
+}  // namespace toolkit
