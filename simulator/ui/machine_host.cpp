@@ -141,7 +141,7 @@ machine::stop_wait machine_host::wait_for_request(machine::machine_state&) {
 }
 
 void machine_host::trace(std::string_view text) {
-    if (trace_file != nullptr) platform::write_text(trace_file, text);
+    if (state_.trace.file != nullptr) platform::write_text(state_.trace.file, text);
 }
 
 }  // namespace ui

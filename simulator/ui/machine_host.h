@@ -37,7 +37,6 @@ class machine_host final : public machine::host {
 public:
     explicit machine_host(voskar_state& state) : state_(state) {}
 
-    std::FILE* trace_file = nullptr;  // open while a run with the trace switch on lasts
 
     void show_status(common::status_code s) override;
     void show_text(machine::machine_text text, unsigned level) override;
@@ -45,7 +44,7 @@ public:
     machine::vector_choice ask_interrupt_vector(unsigned level) override;
     void stop_window(bool open) override;
     machine::stop_wait wait_for_request(machine::machine_state& m) override;
-    bool tracing() const override { return trace_file != nullptr; }
+    bool tracing() const override { return state_.trace.file != nullptr; }
     void trace(std::string_view text) override;
 
 private:

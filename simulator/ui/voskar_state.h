@@ -4,12 +4,20 @@
 // switches, and refers to the console that all drawing and keys go through.
 //
 //   simulation_options   the five switches of the EXECUTION Options dialog
-//   voskar_state         console context, machine, options, screen switches
+//   trace_settings       the trace file's name, open mode and the file while a run lasts
+//   left_by_alt_x        the current menu after Alt-X
+//   voskar_state         console context, machine, options, tables, screen state
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "platform/console.h"
+#include "platform/screen.h"
+#include "simulator/ui/breakpoint_table.h"
+#include "simulator/ui/disassembly_window.h"
+#include "simulator/ui/port_table.h"
 #include "simulator/ui/windows.h"
 #include "simulator/machine/machine_state.h"
 
@@ -28,6 +36,17 @@ struct simulation_options {
     std::uint8_t trace = switch_off;                      // write the trace file
 };
 
+// The trace file: its name (up to 50 characters, empty at start), the open
+// mode, and the file while a run with the trace switch on lasts.
+struct trace_settings {
+    std::string file_name;
+    bool append = false;
+    std::FILE* file = nullptr;
+};
+
+// The current menu after Alt-X: the main loop ends without the quit question.
+inline constexpr std::uint8_t left_by_alt_x = 0xFF;
+
 // The window 9 choice: the register slot whose stack is shown, 0 for the ports window.
 inline constexpr std::uint8_t lower_window_ports = 0;
 
@@ -40,8 +59,15 @@ struct voskar_state {
     console_context context;                                 // console and language (settled at start-up)
     machine::machine_state machine;                  // registers, memory map, flags, requests
     simulation_options options;                      // EXECUTION Options switches
+    trace_settings trace;                            // EXECUTION Trace
+    breakpoint_table breakpoints;                    // BREAKPTS
+    port_table ports;                                // I/O PORTS
     std::uint8_t lower_window = machine::reg_ssp;    // window 9: stack of this slot, or ports
+    std::uint32_t stack_page_start = 0;              // first address the stack window shows
+    disassembly_page page;                           // what window 5 shows; page.first is the last listed address
+    std::uint8_t current_menu = 0;                   // the menu offered again after an action
     bool main_screen_intact = true;                  // cleared when a memory display covers it
+    platform::screen saved_screen{};                 // the screen as MEMORY was entered
     std::uint8_t start_attribute = platform::default_attribute;  // given back at the end
 };
 

@@ -1,0 +1,37 @@
+// The stack window (window 9): five rows of eight bytes around a stack
+// pointer register; and the dialogs that switch window 9 between the stack
+// and the ports.
+//
+//   stack_register_table       A0..A6, USP, SSP and their slots
+//   stack_window_title()       "STACK (SSP)"
+//   draw_stack_window()        the five rows; force -1 recomputes the page start
+//   frame_lower_window()       frame window 9 with the title of what it shows, then draw it
+//   select_stack_register()    "Stack Pointer register (A0,..,A6,SSP,USP)? "
+//   offer_ports_window()       "Do you want to switch to port window (Y/N)?"
+//   execution_window_dialog()  EXECUTION Window (action 37)
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/status.h"
+#include "simulator/ui/voskar_state.h"
+
+namespace ui {
+
+// The title of window 9 for the stack of a register slot: "STACK (A3)".
+std::string stack_window_title(const voskar_state& state, std::uint8_t slot);
+// Redraws the stack window of the slot in state.lower_window (which must not
+// be 0); force -1 recomputes the page start. Keeps the caller's window.
+void draw_stack_window(voskar_state& state, int force);
+// Frames window 9 (double frame) with "STACK (..)" or "I/O PORTS" as the
+// lower window switch says, and draws its contents.
+void frame_lower_window(voskar_state& state);
+// The stack register dialog; ESC changes nothing.
+void select_stack_register(voskar_state& state);
+// -1 when window 9 now shows the ports window, 0 when the user declined.
+int offer_ports_window(voskar_state& state);
+// EXECUTION Window. Returns 0.
+common::status_code execution_window_dialog(voskar_state& state);
+
+}  // namespace ui
