@@ -177,13 +177,18 @@ TEST_F(dialogs, add_shows_the_conditions_on_row_four_and_inserts_in_address_orde
     EXPECT_EQ(rest_of_row(console.display(), 1, dialog_row(1)), "");
 }
 
+// A count of four digits is shown whole: the next condition follows its ")".
 TEST_F(dialogs, add_ends_a_breakpoint_after_its_fourth_condition) {
-    type("1000\r1\r1100\r2\r1200\r3\r1300\r4\r");
+    type("1000\r1\r1100\r2345\r1200\r3\r");
+    press({snapshot});
+    type("1300\r4\r");
     press({snapshot, key::esc});
     add_breakpoints_dialog(state);
+    EXPECT_EQ(rest_of_row(shot(0), 5, dialog_row(4)), "   001000(001) ∩ 001100(2345) ∩ 001200(003)");
     ASSERT_EQ(state.breakpoints.count(), 1);
+    EXPECT_EQ(state.breakpoints.at(1).conditions[1].initial, 2345);
     EXPECT_EQ(state.breakpoints.at(1).conditions[3].address, 0x1300u);
-    EXPECT_EQ(listing_row(shot(0), 3), row_of("   1 001000    1  001100    2  001200    3  001300    4 ", "ON"));
+    EXPECT_EQ(listing_row(shot(1), 3), row_of("   1 001000    1  001100 2345  001200    3  001300    4 ", "ON"));
 }
 
 TEST_F(dialogs, add_refuses_an_unmapped_address_and_asks_it_again) {
