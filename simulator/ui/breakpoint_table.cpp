@@ -34,6 +34,17 @@ void breakpoint_table::breakpoint_off(int number) {
     if (number >= 1 && number <= count_) at(number).conditions[0].status = breakpoint_off_state;
 }
 
+void breakpoint_table::switch_breakpoint(int number, bool on) {
+    if (number >= 1 && number <= count_) at(number).conditions[0].status = on ? breakpoint_on : breakpoint_off_state;
+}
+
+void breakpoint_table::reset_breakpoint(int number) {
+    if (number < 1 || number > count_) return;
+    breakpoint& b = at(number);
+    for (breakpoint_condition& c : b.conditions) c.remaining = c.initial;
+    b.conditions[0].status = breakpoint_on;
+}
+
 bool breakpoint_table::insert_breakpoint(const breakpoint& b) {
     if (count_ == max_breakpoints) return false;
     const auto first = records_.begin();

@@ -8,6 +8,8 @@
 //     clear_breakpoints()      empty the table (start-up)
 //     check_breakpoint()       count the passes at a PC; the number that stops the run, or 0
 //     breakpoint_off()         switch a breakpoint off (after it stopped a run)
+//     switch_breakpoint()      switch a breakpoint ON or OFF (BREAKPTS Select)
+//     reset_breakpoint()       ON again, every count back to its initial value (BREAKPTS Reset)
 //     insert_breakpoint()      in order of its own address; false when the table is full
 //     delete_breakpoint()      the following ones move up
 //     count(), at()            the defined breakpoints, numbered from 1
@@ -48,6 +50,11 @@ public:
     int check_breakpoint(std::uint32_t pc);
     // Switches breakpoint `number` (1..count()) off.
     void breakpoint_off(int number);
+    // Switches breakpoint `number` (1..count()) ON or OFF; its counts stay.
+    void switch_breakpoint(int number, bool on);
+    // Breakpoint `number` (1..count()) ON, each condition's remaining count
+    // back to its initial count.
+    void reset_breakpoint(int number);
     // Inserts before the first breakpoint with a higher own address; false
     // (nothing changed) when the table holds 20 already.
     bool insert_breakpoint(const breakpoint& b);

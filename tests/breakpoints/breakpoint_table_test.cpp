@@ -43,6 +43,33 @@ TEST(breakpoint_table, a_second_condition_must_count_down_too) {
     EXPECT_EQ(table.check_breakpoint(0x1000), 1);
 }
 
+TEST(breakpoint_table, reset_gives_back_the_initial_counts_and_switches_on) {
+    breakpoint_table table;
+    table.insert_breakpoint(make({{0x1000, 3}, {0x2000, 2}}));
+    EXPECT_EQ(stop_after(table, {0x2000, 0x2000, 0x1000, 0x1000, 0x1000}), 5);
+    table.breakpoint_off(1);
+    table.reset_breakpoint(1);
+    EXPECT_TRUE(table.at(1).on());
+    EXPECT_EQ(table.at(1).conditions[0].remaining, 3);
+    EXPECT_EQ(table.at(1).conditions[1].remaining, 2);
+    EXPECT_EQ(table.at(1).conditions[2].remaining, 0);  // a condition not entered stays all zero
+    EXPECT_EQ(stop_after(table, {0x1000, 0x2000, 0x1000, 0x2000, 0x1000}), 5);
+}
+
+TEST(breakpoint_table, switching_keeps_the_counts_and_an_off_breakpoint_does_not_count) {
+    breakpoint_table table;
+    table.insert_breakpoint(make({{0x1000, 2}}));
+    table.switch_breakpoint(1, false);
+    EXPECT_FALSE(table.at(1).on());
+    EXPECT_EQ(table.check_breakpoint(0x1000), 0);
+    EXPECT_EQ(table.at(1).conditions[0].remaining, 2);
+    table.switch_breakpoint(1, true);
+    EXPECT_EQ(stop_after(table, {0x1000, 0x1000}), 2);
+    table.switch_breakpoint(2, false);  // no breakpoint 2: nothing happens
+    table.reset_breakpoint(0);
+    EXPECT_EQ(table.count(), 1);
+}
+
 TEST(breakpoint_table, two_breakpoints_at_one_address_both_count_and_the_first_fires) {
     breakpoint_table table;
     table.insert_breakpoint(make({{0x1000, 1}}));
