@@ -68,6 +68,10 @@ fi
 
 if [ -t 0 ] && [ -t 1 ] && [ -f BLOCKS.S28 ] && have voskar "the simulator's screen is not shown"; then
     step "voskar -f BLOCKS"
+    echo "Keys: E (EXECUTION), S (Step/Step), Enter (start at the PC), Space for each step,"
+    echo "      ESC to stop and to go back, Alt-X (or ESC then X) to leave voskar."
+    printf 'Press Enter to start voskar... '
+    read -r _ || true
     "$bin/voskar" -f BLOCKS
 fi
 

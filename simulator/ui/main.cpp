@@ -10,6 +10,8 @@
 
 #include "common/language.h"
 #include "platform/terminal_console.h"
+#include "simulator/ui/main_screen.h"
+#include "simulator/ui/ports.h"
 #include "simulator/ui/startup.h"
 #include "simulator/ui/voskar_state.h"
 
@@ -32,9 +34,13 @@ int main(int argc, char** argv) {
     }
     console.set_language(lang);  // its own "too small" notice speaks the run's language
     ui::voskar_state state(console);
+    ui::voskar_ports ports(state);
+    state.machine.memory.attach_ports(&ports);
     ui::start_up(state, line, idioma);
-    // The main screen and its menu loop come here.
+    ui::draw_main_screen(state);
+    ui::main_loop(state);
     ui::end_session(state);
+    state.machine.memory.attach_ports(nullptr);
     console.close();
     return 0;
 }

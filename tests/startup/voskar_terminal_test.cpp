@@ -38,6 +38,8 @@ TEST_F(voskar_terminal, StartsReportsAndGivesTheTerminalBack) {
     ASSERT_TRUE(wait_for("Error on opening file NOPE.MEM !")) << screen();
     EXPECT_NE(screen().find("Press any key to continue..."), std::string::npos);
     tmux("send-keys -t t Enter");
+    ASSERT_TRUE(wait_for("MAIN:")) << screen();  // the main menu; Alt-X leaves without a question
+    tmux("send-keys -t t M-x");
     EXPECT_TRUE(wait_for("EXIT=0")) << screen();
     EXPECT_TRUE(wait_for("mode: icanon")) << screen();
 }
@@ -52,6 +54,8 @@ TEST_F(voskar_terminal, TooSmallTerminalIsToldInTheRunsLanguage) {
     tmux("resize-window -t t -x 90 -y 28");
     ASSERT_TRUE(wait_for("Erreur à l'ouverture du fichier NOPE.MEM !")) << screen();
     tmux("send-keys -t t Enter");
+    ASSERT_TRUE(wait_for("PRINCIPAL:")) << screen();
+    tmux("send-keys -t t M-x");
     EXPECT_TRUE(wait_for("EXIT=0")) << screen();
 }
 
