@@ -121,9 +121,18 @@ int list_disassembly_page(console_context& ctx, machine::machine_state& machine,
     return listed;
 }
 
+int pc_line(const disassembly_page& page, std::uint32_t pc) {
+    if (pc < page.first || pc >= page.end) return -1;
+    // The common case first: the PC on the highlighted line or the one after it.
+    const int h = page.highlighted;
+    if (h >= 0 && h < page_lines && page.lines[static_cast<std::size_t>(h)].address == pc) return h;
+    if (h >= 0 && h + 1 < page_lines && page.lines[static_cast<std::size_t>(h + 1)].address == pc) return h + 1;
+    return line_at(page, pc);
+}
+
 int show_pc_in_window(console_context& ctx, machine::machine_state& machine, disassembly_page& page,
                       std::uint32_t pc) {
-    int line = pc < page.first || pc >= page.end ? -1 : line_at(page, pc);
+    int line = pc_line(page, pc);
     if (line < 0) {  // outside the page, or inside one of its instructions
         std::uint32_t from = pc;
         if (list_disassembly_page(ctx, machine, page, from) != 0) return -1;
