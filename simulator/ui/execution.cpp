@@ -126,7 +126,7 @@ std::string_view text(const voskar_state& state, int r) {
 
 // The text with its "%lX" or "%d" filled with the number (hexadecimal or decimal).
 std::string with_number(std::string_view pattern, std::string_view directive, unsigned long value, bool hex) {
-    char digits[16];
+    char digits[24];
     std::snprintf(digits, sizeof digits, hex ? "%lX" : "%lu", value);
     std::string out(pattern);
     if (const auto at = out.find(directive); at != std::string::npos) out.replace(at, directive.size(), digits);
