@@ -632,7 +632,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
 
     machine_host host(state);
     const std::uint32_t interval = std::max<std::uint32_t>(pacing.check_interval, 1);
-    std::uint32_t countdown = 1;   // the keys are looked at before the first instruction
+    std::uint32_t countdown = interval;
     auto stop_with = [&](int message) {
         windows.draw();
         show_message(state, message);
