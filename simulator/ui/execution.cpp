@@ -170,16 +170,31 @@ public:
         drawn_highlight_ = state_.page.highlighted;
         page_stale_ = false;
     }
+    // Draws at once from now on (the run loop as written, instruction by
+    // instruction), or only when draw() is called.
+    void set_eager(bool eager) {
+        if (eager && !eager_) draw();
+        eager_ = eager;
+    }
     // After an instruction under the display rule: all register values.
-    void registers_changed() { registers_ = owed::values; }
+    void registers_changed() {
+        registers_ = owed::values;
+        if (eager_) draw();
+    }
     // After one outside it: the PC value (unless all values are owed already).
     void pc_changed() {
         if (registers_ == owed::nothing) registers_ = owed::pc;
+        if (eager_) draw();
     }
     // The window keeps pc on its page as show_pc_in_window does; -1 when a needed
     // page cannot be listed (that page, all "????", is then what the window shows).
     int follow_pc(std::uint32_t pc) {
         disassembly_page& page = state_.page;
+        if (eager_) {
+            const int shown = show_pc_in_window(state_.context, state_.machine, page, pc);
+            page_drawn();
+            return shown;
+        }
         int line = pc_line(page, pc);
         if (line < 0) {
             page_stale_ = true;
@@ -260,6 +275,7 @@ private:
 
     voskar_state& state_;
     owed registers_ = owed::nothing;
+    bool eager_ = false;
     bool page_stale_ = false;
     int drawn_highlight_ = -1;
     std::array<kept_page, kept_pages> kept_{};
@@ -639,6 +655,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
         return st::ok;
     };
     do {
+        windows.set_eager(pacing.draw_eagerly || !may_draw_lazily(state, step_mode));
         bool paused = false;
         // 5.1 The step key bar.
         if (step_mode && pause_wanted(state)) {
@@ -710,10 +727,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
         } else {
             windows.pc_changed();
         }
-        if (pacing.draw_eagerly || !may_draw_lazily(state, step_mode)) {
-            windows.draw();
-            if (look_outside && ctx.console.flush_due()) ctx.console.maybe_flush();
-        } else if (look_outside && ctx.console.flush_due()) {
+        if (look_outside && ctx.console.flush_due()) {
             windows.draw();
             ctx.console.maybe_flush();
         }
