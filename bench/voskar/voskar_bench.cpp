@@ -1,7 +1,7 @@
 // voskar_bench: the benchmark program in voskar's run loop (run_program, a
 // continuous run) on the headless console with screen refresh on and off,
 // beside the machine's own loop as simrun runs it; or, with --terminal, on the
-// terminal. Prints instructions per second.
+// terminal (the figures then go to standard error). Prints instructions per second.
 //   voskar_bench MAP S28 [ITERATIONS] [--terminal]
 // The program's STOP at its end is replaced by a jump past the end address of
 // the run, so that the run ends there as a Go with that end address does.
@@ -114,8 +114,10 @@ int main(int argc, char** argv) {
         const double on = run(terminal, true);
         const double off = run(terminal, false);
         terminal.close();
-        std::printf("terminal, refresh on: %.1f M instructions/s\n", rate(on));
-        std::printf("terminal, refresh off: %.1f M instructions/s\n", rate(off));
+        // Standard output is the terminal: the figures go to standard error.
+        std::fprintf(stderr, "instructions %llu\n", static_cast<unsigned long long>(count));
+        std::fprintf(stderr, "terminal, refresh on: %.1f M instructions/s\n", rate(on));
+        std::fprintf(stderr, "terminal, refresh off: %.1f M instructions/s\n", rate(off));
         return 0;
     }
     platform::headless_console headless;
