@@ -40,7 +40,8 @@ TEST_F(run_loop, AnUnreadableStartIsRefusedAndAskedAgain) {
     keys({key::enter, key::esc});   // the key after the message, then ESC in the start field
     go_dialog(state);
     EXPECT_TRUE(waited_with("ERROR: Undefined address 5000. Press any key..."));
-    EXPECT_EQ(attribute(5, 25), attribute(5, 25));  // the dialog area is left cleanly
+    ASSERT_FALSE(console.tones().empty());
+    EXPECT_EQ(console.tones().front().frequency_hz, 523);   // field_beep
     EXPECT_EQ(pc(), 0u);
 }
 
