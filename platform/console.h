@@ -12,6 +12,7 @@
 //     delay             wait (shows the screen first)
 //     flush             show the screen model now
 //     maybe_flush       show it when the last showing is old enough (run loops)
+//     flush_due         whether maybe_flush would show the screen now (run loops draw lazily)
 //     clock_ms          a monotonic clock in milliseconds
 //     suspend / resume  give the terminal back to a child program, take it again
 #pragma once
@@ -58,6 +59,10 @@ public:
     // Shows the screen model when it changed and was last shown long enough
     // ago (about 60 times a second at most); cheap to call per instruction.
     virtual void maybe_flush() = 0;
+    // True when a maybe_flush now would show the screen if it had changed: a run
+    // loop that draws lazily brings its windows up to date first. A console
+    // without a flush clock never shows the screen during a run.
+    virtual bool flush_due() { return false; }
     // Milliseconds of a monotonic clock (for the headless console, the sum of
     // the delays so far).
     virtual std::uint64_t clock_ms() = 0;

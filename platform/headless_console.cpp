@@ -18,6 +18,7 @@ void headless_console::clear_records() {
 
 key_code headless_console::get_key() {
     ++flushes_;
+    if (on_key_wait) on_key_wait(display());
     if (!script_.empty()) {
         const key_code k = script_.front();
         script_.pop_front();

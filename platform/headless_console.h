@@ -8,6 +8,8 @@
 //     tones / delays     every tone and delay requested, in order
 //     flushes            how many times the screen would have been shown
 //     clear_records      forget tones, delays and flushes
+//     set_flush_every    flush_due answers true on every n-th call (run loops)
+//     on_flush / on_key_wait   see the screen at each maybe_flush and key wait
 //
 // When the script is empty, get_key returns ESC so that every dialog can end;
 // a program that keeps reading after many such answers is stuck in a loop, and
@@ -16,6 +18,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -57,7 +60,19 @@ public:
     void tone(int frequency_hz, int milliseconds) override;
     void delay(int milliseconds) override;
     void flush() override { ++flushes_; }
-    void maybe_flush() override {}
+    void maybe_flush() override {
+        if (on_flush) on_flush(display());
+    }
+    // flush_due is true on every n-th call from now on; 0 (the start): never.
+    void set_flush_every(int n) {
+        flush_every_ = n;
+        flush_calls_ = 0;
+    }
+    bool flush_due() override { return flush_every_ > 0 && ++flush_calls_ % flush_every_ == 0; }
+    // Called with the screen at every maybe_flush (what a terminal would show).
+    std::function<void(const screen&)> on_flush;
+    // Called with the screen at every get_key, before the key is taken.
+    std::function<void(const screen&)> on_key_wait;
     std::uint64_t clock_ms() override { return clock_ms_; }
     void suspend() override { ++suspends_; }
     void resume() override { ++resumes_; }
@@ -73,6 +88,8 @@ private:
     std::uint64_t clock_ms_ = 0;
     int reads_past_end_ = 0;
     int flushes_ = 0;
+    int flush_every_ = 0;
+    long long flush_calls_ = 0;
     int suspends_ = 0;
     int resumes_ = 0;
 };

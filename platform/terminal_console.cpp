@@ -221,6 +221,8 @@ void terminal_console::maybe_flush() {
     if (clock_ms() - last_flush_ms_ >= flush_interval_ms) flush();
 }
 
+bool terminal_console::flush_due() { return open_ && clock_ms() - last_flush_ms_ >= flush_interval_ms; }
+
 std::uint64_t terminal_console::clock_ms() {
     using namespace std::chrono;
     return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

@@ -48,6 +48,7 @@ public:
     void delay(int milliseconds) override;
     void flush() override;
     void maybe_flush() override;
+    bool flush_due() override;
     std::uint64_t clock_ms() override;
     void suspend() override;
     void resume() override;

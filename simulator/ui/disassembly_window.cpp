@@ -70,12 +70,7 @@ void put_key_help(console_context& ctx, std::string_view key, std::string_view h
 
 std::span<const common::catalog_row> disassembly_texts() { return texts; }
 
-int list_disassembly_page(console_context& ctx, machine::machine_state& machine, disassembly_page& page,
-                          std::uint32_t& address) {
-    const platform::window_state before = save_window(ctx);
-    open_window(ctx, disassembly_window, no_frame, "");
-    platform::clear_window(ctx.screen());
-
+int fill_disassembly_page(machine::machine_state& machine, disassembly_page& page, std::uint32_t& address) {
     // The listing reads for the user: no port prompts, no supervisor or ROM rule.
     machine::monitor_access_guard monitor(machine.memory);
     const std::uint32_t working_pc = machine.registers.working_pc;
@@ -104,14 +99,40 @@ int list_disassembly_page(console_context& ctx, machine::machine_state& machine,
     machine.registers.working_pc = working_pc;
     page.end = address - 1;
     page.highlighted = -1;
+    return unreadable == page_lines ? -1 : 0;
+}
+
+void draw_disassembly_page(console_context& ctx, const disassembly_page& page) {
+    const platform::window_state before = save_window(ctx);
+    open_window(ctx, disassembly_window, no_frame, "");
+    platform::clear_window(ctx.screen());
     for (int i = 0; i < page_lines; ++i) draw_line(ctx, page, i, normal_attribute);
     restore_window(ctx, before);
-    return unreadable == page_lines ? -1 : 0;
+}
+
+void draw_disassembly_line(console_context& ctx, const disassembly_page& page, int i, std::uint8_t attribute) {
+    if (i >= 0 && i < page_lines) draw_line(ctx, page, i, attribute);
+}
+
+int list_disassembly_page(console_context& ctx, machine::machine_state& machine, disassembly_page& page,
+                          std::uint32_t& address) {
+    const int listed = fill_disassembly_page(machine, page, address);
+    draw_disassembly_page(ctx, page);
+    return listed;
+}
+
+int pc_line(const disassembly_page& page, std::uint32_t pc) {
+    if (pc < page.first || pc >= page.end) return -1;
+    // The common case first: the PC on the highlighted line or the one after it.
+    const int h = page.highlighted;
+    if (h >= 0 && h < page_lines && page.lines[static_cast<std::size_t>(h)].address == pc) return h;
+    if (h >= 0 && h + 1 < page_lines && page.lines[static_cast<std::size_t>(h + 1)].address == pc) return h + 1;
+    return line_at(page, pc);
 }
 
 int show_pc_in_window(console_context& ctx, machine::machine_state& machine, disassembly_page& page,
                       std::uint32_t pc) {
-    int line = pc < page.first || pc >= page.end ? -1 : line_at(page, pc);
+    int line = pc_line(page, pc);
     if (line < 0) {  // outside the page, or inside one of its instructions
         std::uint32_t from = pc;
         if (list_disassembly_page(ctx, machine, page, from) != 0) return -1;

@@ -7,6 +7,10 @@
 //   pc_attribute                         0x6F, white on brown: the line of the PC
 //   unreadable_text                      "????????????", a word that cannot be read
 //   list_disassembly_page()              list and show a page from an address
+//   fill_disassembly_page()              list a page from an address, drawing nothing
+//   draw_disassembly_page()              show a listed page, no line highlighted
+//   draw_disassembly_line()              show one line of the page in an attribute
+//   pc_line()                            the line of the PC on the page, or -1
 //   show_pc_in_window()                  keep the PC on the page and highlight it
 //   disassembly_dialog_host              the main screen and camera services of the dialog
 //   disassembly_dialog()                 the ASSEMBLER Disassembly action
@@ -51,6 +55,21 @@ struct disassembly_page {
 // line. -1 when not one of the 18 words could be read, else 0.
 int list_disassembly_page(console_context& ctx, machine::machine_state& machine, disassembly_page& page,
                           std::uint32_t& address);
+
+// The listing of list_disassembly_page without the drawing: the page takes the
+// 18 lines from `address` (which ends after the last line); -1 when not one of
+// the 18 words could be read, else 0.
+int fill_disassembly_page(machine::machine_state& machine, disassembly_page& page, std::uint32_t& address);
+
+// Clears window 5 and writes the 18 lines of the page in the window's attribute.
+void draw_disassembly_page(console_context& ctx, const disassembly_page& page);
+
+// Writes line i (0..17) of the page in the attribute, cut at the window's edge.
+void draw_disassembly_line(console_context& ctx, const disassembly_page& page, int i, std::uint8_t attribute);
+
+// The line of the page that starts at pc; -1 when pc lies outside the page or
+// inside one of its instructions (show_pc_in_window then lists a new page).
+int pc_line(const disassembly_page& page, std::uint32_t pc);
 
 // Lists a new page from pc when pc lies outside the page or on no line start of
 // it, then shows the line of pc in pc_attribute (the line highlighted before goes
