@@ -280,6 +280,7 @@ TEST_F(run_loop, LazyDrawingShowsWhatEagerDrawingShows) {
         };
         for (std::uint32_t a = 0x1020; a < 0x1022; ++a) state.machine.memory.write_byte_direct(a, a == 0x1020 ? 0x4E : 0x71);
         state.machine.flags = {};
+        state.machine.registers.function_code = 0;  // both runs start from the same bus cycle
         run_program(state, 0x1000, 0x1020, false, {.check_interval = 1, .draw_eagerly = eager});
         shown.push_back(platform::screen_dump(console.display()));
         return shown;
