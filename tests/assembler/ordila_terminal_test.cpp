@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -100,13 +101,28 @@ TEST_F(OrdilaTerminal, CtrlCAtAQuestionLeavesTheTerminalsOwnColours) {
     ASSERT_TRUE(wait_for("Source file ?")) << screen();
     tmux("send-keys -t t C-c");
     ASSERT_TRUE(wait_for("AFTERWARDS")) << screen();
+    // The pane gives each colour change once: follow them up to the shell's line.
     const std::string shown = screen();
-    const std::size_t exit_line = shown.rfind('\n', shown.find("EXIT=130"));
-    ASSERT_NE(shown.find("EXIT=130"), std::string::npos) << shown;
-    // The pane may reset to its defaults there; it must set no colour of its own.
-    const std::string after = shown.substr(exit_line + 1);
-    EXPECT_FALSE(std::regex_search(after, std::regex("\x1b\\[[0-9;]*(3[0-7]|9[0-7]|4[0-7])m")))
-        << "coloured after the interrupt:\n" << after;
+    const std::size_t exit_at = shown.find("EXIT=130");
+    ASSERT_NE(exit_at, std::string::npos) << shown;
+    bool foreground_set = false;
+    bool background_set = false;
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    const std::string before = shown.substr(0, exit_at);
+    for (auto it = std::sregex_iterator(before.begin(), before.end(), sgr); it != std::sregex_iterator(); ++it) {
+        std::stringstream parameters((*it)[1].str());
+        std::string p;
+        if ((*it)[1].str().empty()) foreground_set = background_set = false;
+        while (std::getline(parameters, p, ';')) {
+            const int n = p.empty() ? 0 : std::stoi(p);
+            if (n == 0) foreground_set = background_set = false;
+            if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) foreground_set = true;
+            if (n == 39) foreground_set = false;
+            if (n >= 40 && n <= 47) background_set = true;
+            if (n == 49) background_set = false;
+        }
+    }
+    EXPECT_FALSE(foreground_set || background_set) << "coloured after the interrupt:\n" << shown;
 }
 
 // Outside a UTF-8 locale the banner's frame is drawn with the terminal's line-drawing
