@@ -46,7 +46,7 @@ constexpr std::string_view upper_stand_ins =
     "CueaaaaceeeiiiAA"   // 80
     "EaAooouuyOUcLYPf"   // 90
     "aiounNao?--%%!<>"   // A0
-    "#:#|+++++++|++++"   // B0
+    "#:#|++++++|+++++"   // B0
     "++++-++++++++=++"   // C0
     "+++++++++++#_||~"   // D0
     "asGpSsutFOOd8fen"   // E0
