@@ -3,7 +3,6 @@
 #include "platform/line_console.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
