@@ -1,4 +1,6 @@
 // ordila, the 68000 cross assembler.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -16,11 +18,12 @@ int main(int argc, char** argv) {
     common::language lang = common::ordila_basten_language(idioma ? std::optional<std::string_view>(*idioma)
                                                                   : std::nullopt);
     const char* quiet = std::getenv("M68K_QUIET");
-    bool terminal = platform::stdout_is_terminal();
-    assembler::screen_report screen(stdout, terminal, quiet != nullptr && std::string_view(quiet) == "1");
-    assembler::ordila_io io{.screen = screen,
-                            .input = stdin,
-                            .echo_answers = !terminal || !platform::stdin_is_terminal()};
+    // The terminal's driver echoes what is typed at it: the answers are written only
+    // when the input or the output is no terminal.
+    const bool echoed = platform::stdout_is_terminal() && platform::stdin_is_terminal();
+    assembler::screen_report screen(stdout, platform::line_style::of_terminal(STDOUT_FILENO),
+                                    quiet != nullptr && std::string_view(quiet) == "1", true);
+    assembler::ordila_io io{.screen = screen, .input = stdin, .echo_answers = !echoed};
     try {
         return assembler::run_ordila(args, lang, io);
     } catch (const std::bad_alloc&) {

@@ -1,8 +1,9 @@
 // ordila's screen. In a terminal it is a scrolling report in the PC's colours, written
-// with ANSI sequences straight to standard output: the report stays in the terminal's
-// scroll-back after the run, as it stayed on the DOS screen, which a full-screen library
-// would take away on leaving. Elsewhere (a pipe, a file, a Makefile) the same texts come
-// as plain lines: no escape sequences, no colour sweep, no bells, no pauses.
+// through the console's line mode (platform/line_console.h): the report stays in the
+// terminal's scroll-back after the run, as it stayed on the DOS screen. Elsewhere (a
+// pipe, a file, a Makefile, TERM=dumb) the same texts come as plain lines: no escape
+// sequences, no colour sweep, no bells, no pauses. The banner and the title box are
+// drawn with the console toolkit's boxes and sent row by row.
 //
 //   ink                 heading (white), text (green), error (light red), failure (red)
 //   screen_report       the screen of one run
@@ -25,6 +26,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/line_console.h"
+
 namespace assembler {
 
 // failure: a message the run ends with (a missing file, bad parameters); error: an
@@ -36,7 +39,11 @@ class screen_report {
     // A report to a stream (nullptr: kept in text() only). terminal: ANSI colours, bells
     // and pauses; quiet: no bells.
     screen_report(std::FILE* out, bool terminal, bool quiet);
-    ~screen_report();
+    // A report in the given line style (platform::line_style::of_terminal for the
+    // program's own output); guard_interrupts: an interrupt gives the terminal its
+    // colours back first.
+    screen_report(std::FILE* out, platform::line_style style, bool quiet, bool guard_interrupts);
+    ~screen_report() = default;
     screen_report(const screen_report&) = delete;
     screen_report& operator=(const screen_report&) = delete;
 
@@ -68,22 +75,17 @@ class screen_report {
     void flush();
 
     // Everything written so far when there is no stream.
-    const std::string& text() const { return buffer_; }
+    const std::string& text() const { return line_.buffered(); }
 
   private:
-    void put(std::string_view s);
     void plain_text(std::string_view s);  // text without line ends
-    void set_attribute(std::uint8_t attribute);
     void bell();
 
-    std::FILE* out_;
+    platform::line_console line_;
     bool terminal_;
     bool quiet_;
     bool at_line_start_ = true;
     bool pending_return_ = false;  // plain lines: a "\r" ended an unfinished line
-    static constexpr std::uint16_t no_attribute = 0x100;
-    std::uint16_t attribute_ = no_attribute;  // the colours the terminal has now
-    std::string buffer_;
 };
 
 }  // namespace assembler

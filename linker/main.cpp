@@ -17,13 +17,12 @@ int main() {
     // On a terminal, the screen; from a script, answers and texts as plain lines.
     if (platform::stdin_is_terminal() && platform::stdout_is_terminal()) {
         platform::terminal_console terminal;
-        if (terminal.open()) {
+        if (terminal.open() == platform::open_failure::none) {
             linker::screen_dialogue ui(terminal);
             const linker::exit_code code = linker::run_basten(ui, state);
             terminal.flush();
+            // The last screen, with the run's messages, stays on the terminal.
             terminal.close();
-            // The terminal's own screen comes back: the run's messages stay visible there.
-            for (const std::string& line : ui.transcript()) std::printf("%s\n", line.c_str());
             return static_cast<int>(code);
         }
     }

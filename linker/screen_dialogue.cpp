@@ -11,7 +11,6 @@
 namespace linker {
 namespace {
 
-using platform::cell;
 using platform::rect;
 
 // Attributes of the screen.
@@ -21,60 +20,48 @@ constexpr std::uint8_t red = 0x0C;           // light red
 constexpr std::uint8_t frame_colour = 0x1F;  // white on blue
 constexpr std::uint8_t final_name = 0x1F;    // the name line after its sweep
 
-// The banner box: a 43-column field between the two frame columns.
-constexpr int field_width = 43;
+// The banner box and the title box: their left frame column, and the banner's top row.
 constexpr int box_left = 18;
-constexpr int box_right = box_left + field_width + 1;
 constexpr int banner_top = 8;
 
 // The message area below the fields.
 constexpr rect message_area{.left = 1, .top = 13, .right = 80, .bottom = 24};
 
-// The columns a text may take from column x without touching the last one:
-// a character written there moves the cursor on to the next row.
-std::size_t room_from(int x) { return static_cast<std::size_t>(platform::screen_columns - x); }
-
-// The text centred in the banner's 43-column field at screen row y.
-void centred(platform::screen& s, int y, std::string_view text, std::uint8_t attribute) {
-    const int width = static_cast<int>(platform::utf8_to_cp437(text).size());
-    const int x = box_left + 1 + (width < field_width ? (field_width - width) / 2 : 0);
-    platform::set_attribute(s, attribute);
-    platform::put_text_at(s, x, y, text);
-}
+// The tones of basten's beeps (numbers of toolkit::tone_frequency): 1046 and 783 Hz.
+constexpr int refusal_tone = 8;
+constexpr int error_tone = 5;
 
 }  // namespace
 
 void screen_dialogue::draw_banner(common::language lang, bool sweep) {
-    platform::screen& s = con_.display();
+    ctx_.language = lang;
+    platform::screen& s = ctx_.screen();
     platform::set_window(s, platform::full_screen());
     platform::set_attribute(s, normal);
     platform::clear_window(s);
-    platform::hide_cursor(s);
-    platform::draw_box(s, rect{box_left, banner_top, box_right, banner_top + 6}, platform::double_lines,
-                       frame_colour);
-    centred(s, banner_top + 3, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
-    centred(s, banner_top + 4, text(lang, text_id::author), frame_colour);
-    centred(s, banner_top + 5, text(lang, text_id::rights), frame_colour);
-    const std::string_view name = text(lang, text_id::program_name);
+    toolkit::cursor_hide(ctx_);
+    const toolkit::banner_texts texts{.name = text(lang, text_id::program_name),
+                                      .title = text(lang, text_id::title),
+                                      .author = text(lang, text_id::author),
+                                      .rights = text(lang, text_id::rights)};
+    toolkit::draw_banner(s, box_left, banner_top, texts, frame_colour);
     if (sweep) {
         for (int attribute = 0; attribute < 128; ++attribute) {
-            platform::set_attribute(s, static_cast<std::uint8_t>(attribute));
-            platform::put_text_at(s, box_left + 1, banner_top + 1, name);
-            con_.delay(4);
+            toolkit::draw_banner_name(s, box_left, banner_top, texts.name, static_cast<std::uint8_t>(attribute));
+            ctx_.console.delay(4);
         }
     }
-    platform::set_attribute(s, final_name);
-    platform::put_text_at(s, box_left + 1, banner_top + 1, name);
-    con_.flush();
+    toolkit::draw_banner_name(s, box_left, banner_top, texts.name, final_name);
+    ctx_.console.flush();
 }
 
 void screen_dialogue::banner(common::language lang) {
     draw_banner(lang, true);
-    platform::screen& s = con_.display();
+    platform::screen& s = ctx_.screen();
     platform::set_attribute(s, normal);
     platform::clear_window(s);
-    platform::draw_box(s, rect{box_left, 1, box_right, 3}, platform::single_lines, frame_colour);
-    centred(s, 2, text(lang, text_id::title), frame_colour | platform::attribute_intensity);
+    toolkit::draw_title_box(s, box_left, 1, text(lang, text_id::title), frame_colour,
+                            frame_colour | platform::attribute_intensity);
     label(12, 8, text(lang, text_id::position));
     platform::show_cursor(s);
 }
@@ -82,36 +69,29 @@ void screen_dialogue::banner(common::language lang) {
 void screen_dialogue::farewell(common::language lang) { draw_banner(lang, false); }
 
 void screen_dialogue::label(int column, int row, std::string_view text) {
-    platform::screen& s = con_.display();
+    platform::screen& s = ctx_.screen();
     platform::set_attribute(s, normal);
     platform::put_text_at(s, column, row, text);
 }
 
-platform::key_code screen_dialogue::read_key() { return con_.get_key(); }
+platform::key_code screen_dialogue::read_key() { return ctx_.console.get_key(); }
 
 void screen_dialogue::field(int column, int row, std::string_view text) {
-    platform::screen& s = con_.display();
-    platform::set_attribute(s, bright);
-    // A name longer than the row shows its end, where the typing is.
-    const std::string shown = platform::utf8_to_cp437(text);
-    const std::size_t room = room_from(column);
-    platform::go_to(s, column, row);
-    platform::put_cp437(s, shown.size() > room ? std::string_view(shown).substr(shown.size() - room) : shown);
-    platform::clear_to_end_of_line(s);
-    platform::show_cursor(s);
+    toolkit::show_field(ctx_, column, row, text, bright);
 }
 
 void screen_dialogue::field_done(int column, int row, std::string_view text) { field(column, row, text); }
 
 void screen_dialogue::message(message_colour colour, std::string_view text) {
     transcript_.emplace_back(text);
-    platform::screen& s = con_.display();
-    const platform::window_state saved = platform::save_window_state(s);
+    platform::screen& s = ctx_.screen();
+    const platform::window_state saved = toolkit::save_window(ctx_);
     platform::set_window(s, message_area);
     platform::set_attribute(s, colour == message_colour::red ? red : bright);
-    // A long message (a file name may take 60 columns) goes on over more rows.
+    // A long message (a file name may take 60 columns) goes on over more rows,
+    // never into the last column, where a character would move the cursor on.
     const std::string line = platform::utf8_to_cp437(text);
-    const std::size_t room = room_from(1);
+    const std::size_t room = platform::screen_columns - 1;
     const int height = message_area.bottom - message_area.top + 1;
     for (std::size_t at = 0; at == 0 || at < line.size(); at += room) {
         if (message_row_ == height) {
@@ -122,15 +102,15 @@ void screen_dialogue::message(message_colour colour, std::string_view text) {
         platform::go_to(s, 1, message_row_);
         platform::put_cp437(s, std::string_view(line).substr(at, room));
     }
-    platform::restore_window_state(s, saved);
+    toolkit::restore_window(ctx_, saved);
 }
 
-void screen_dialogue::beep() { con_.tone(1046, 60); }
+void screen_dialogue::beep() { toolkit::play_tone(ctx_, refusal_tone, 60); }
 
 void screen_dialogue::error_beeps() {
     for (int n = 0; n < 3; ++n) {
-        con_.tone(783, 120);
-        con_.delay(180);
+        toolkit::play_tone(ctx_, error_tone, 120);
+        ctx_.console.delay(180);
     }
 }
 

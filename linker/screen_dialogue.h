@@ -1,6 +1,7 @@
 // basten on the PC screen: the banner with its colour sweep, the framed title,
 // the fields at their columns, messages below them and the speaker's beeps,
-// all drawn on a console's screen model.
+// all drawn with the console toolkit (toolkit/toolkit.h) on a console's screen
+// model.
 //
 //   screen_dialogue
 //     transcript      the message lines shown, for the terminal once it is given back
@@ -11,12 +12,13 @@
 
 #include "linker/dialogue.h"
 #include "platform/console.h"
+#include "toolkit/toolkit.h"
 
 namespace linker {
 
 class screen_dialogue final : public dialogue {
 public:
-    explicit screen_dialogue(platform::console& con) : con_(con) {}
+    explicit screen_dialogue(platform::console& con) : ctx_{con} {}
     void banner(common::language lang) override;
     void farewell(common::language lang) override;
     void label(int column, int row, std::string_view text) override;
@@ -33,7 +35,7 @@ public:
 private:
     void draw_banner(common::language lang, bool sweep);
 
-    platform::console& con_;
+    toolkit::console_context ctx_;
     int message_row_ = 0;                 // rows of the message area used so far
     std::vector<std::string> transcript_;
 };

@@ -1,14 +1,15 @@
 // The screen model on a terminal, through ncursesw.
 #include "platform/terminal_console.h"
+#include "platform/line_console.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -90,24 +91,26 @@ void end_by_signal(int signal_number) {
 
 terminal_console::~terminal_console() { close(); }
 
-bool terminal_console::open() {
-    if (open_) return true;
-    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return false;
-    // The CP437 glyphs need a UTF-8 locale; take the user's, else C.UTF-8.
+open_failure terminal_console::open() {
+    if (open_) return open_failure::none;
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return open_failure::not_a_terminal;
+    // The user's locale says how the terminal shows characters: the pictures follow it.
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    glyphs_ = make_glyph_set("");
 
     termios modes {};
-    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+    if (::tcgetattr(STDIN_FILENO, &modes) != 0) return open_failure::setup_failed;
+    // newterm ends the program on a terminal type the database lacks: ask first.
+    if (!line_style::of_terminal(STDOUT_FILENO).escapes) return open_failure::cannot_place_cursor;
     SCREEN* terminal = newterm(nullptr, stdout, stdin);
-    if (terminal == nullptr) return false;
+    if (terminal == nullptr) return open_failure::cannot_place_cursor;
     if (!can_place_cursor()) {
         // A terminal that cannot move its cursor would show the screen as one
         // long smear: better none at all, so the program says so or falls
         // back to plain lines.
         endwin();
         delscreen(terminal);
-        return false;
+        return open_failure::cannot_place_cursor;
     }
     terminal_ = terminal;
     arm_terminal_rescue(modes);
@@ -132,10 +135,12 @@ bool terminal_console::open() {
     open_ = true;
     full_redraw_ = true;
     check_size();
-    return true;
+    return open_failure::none;
 }
 
-void terminal_console::close() {
+void terminal_console::close() { give_back(true); }
+
+void terminal_console::give_back(bool leave_screen) {
     if (!open_) return;
     curs_set(1);
     endwin();
@@ -143,6 +148,24 @@ void terminal_console::close() {
     terminal_ = nullptr;
     disarm_terminal_rescue();
     open_ = false;
+    // The full screen was drawn on the terminal's second screen, which is gone
+    // now: the last one is written again on its own screen, where it stays
+    // above the shell's prompt as the PC's screen stayed.
+    if (!leave_screen || !fits_) return;
+    const screen& s = display();
+    int last = screen_rows;
+    while (last > 0 && std::all_of(s.cells.begin() + (last - 1) * screen_columns,
+                                   s.cells.begin() + last * screen_columns, [](cell c) {
+                                       return (c.character == ' ' || c.character == 0) && (c.attribute & 0xF0) == 0;
+                                   })) {
+        --last;
+    }
+    line_console writer(stdout, line_style::of_terminal(STDOUT_FILENO));
+    for (int y = 1; y <= last; ++y) {
+        writer.row(s, y);
+        writer.reset();
+        writer.new_line();
+    }
 }
 
 bool terminal_console::check_size() {
@@ -189,9 +212,16 @@ void terminal_console::draw_cells() {
             attributes |= A_BOLD;
         }
         if ((c.attribute & attribute_blink) != 0) attributes |= A_BLINK;
-        const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(c.character)), L'\0'};
+        const glyph& g = glyphs_.of(c.character);
+        if (g.line_letter != 0) {
+            // The terminal's own line-drawing set (its stand-ins when it has none).
+            mvaddch(i / screen_columns, i % screen_columns,
+                    NCURSES_ACS(g.line_letter) | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+            continue;
+        }
+        const wchar_t shown[2] = {static_cast<wchar_t>(g.character), L'\0'};
         cchar_t out {};
-        setcchar(&out, glyph, attributes, static_cast<short>(pair), nullptr);
+        setcchar(&out, shown, attributes, static_cast<short>(pair), nullptr);
         mvadd_wch(i / screen_columns, i % screen_columns, &out);
     }
     full_redraw_ = false;
@@ -239,7 +269,7 @@ std::optional<std::uint8_t> terminal_console::read_byte(int timeout_ms) {
         // The terminal is gone and no key can come any more: end as a
         // hang-up ends a program, even one told to ignore hang-ups, which
         // would otherwise spin here for ever.
-        close();
+        give_back(false);
         end_by_signal(SIGHUP);
     }
     return std::nullopt;
@@ -298,7 +328,7 @@ void terminal_console::leave_if_break(key_code k) {
     // keep the user in: Ctrl-C ends the program as an interrupt would, with
     // the terminal given back.
     if (k != key::ctrl_c) return;
-    close();
+    give_back(false);
     end_by_signal(SIGINT);
 }
 

@@ -1,16 +1,20 @@
 // The console of the users: the screen model drawn on the terminal with
 // ncursesw, keys decoded from the terminal's sequences, tones as the bell.
 //
+//   open_failure       why open did not take the terminal
 //   terminal_console
-//     open             take the terminal (false when stdin/stdout is no terminal)
-//     close            give the terminal back (also done by the destructor and
-//                      by the fatal-signal handler)
+//     open             take the terminal, or say why not
+//     close            give the terminal back with the last screen left on it
+//                      (also done by the destructor; the fatal-signal handler
+//                      gives it back without the screen)
 //     set_language     the language of the console's own message
 //
 // The 80 x 25 screen is drawn at the top left of a larger terminal; a smaller
 // one shows a message asking for a bigger window until it is enlarged.
-// M68K_QUIET=1 silences the bell. Only one terminal_console can be open at a
-// time (the terminal is one).
+// M68K_QUIET=1 silences the bell. The pictures follow the locale
+// (platform/glyphs.h): Unicode in a UTF-8 locale, else the terminal's
+// line-drawing set and 8-bit or ASCII stand-ins. Only one terminal_console can
+// be open at a time (the terminal is one).
 #pragma once
 
 #include <array>
@@ -20,9 +24,18 @@
 
 #include "common/catalog.h"
 #include "platform/console.h"
+#include "platform/glyphs.h"
 #include "platform/terminal_keys.h"
 
 namespace platform {
+
+// Why open did not take the terminal.
+enum class open_failure : std::uint8_t {
+    none,                 // it did
+    not_a_terminal,       // standard input or output is no terminal
+    cannot_place_cursor,  // TERM=dumb, a type the terminal database lacks, an editor's buffer
+    setup_failed,         // the terminal's modes could not be read or set
+};
 
 class terminal_console final : public console {
 public:
@@ -31,11 +44,10 @@ public:
 
     // Takes the terminal: raw keys, no echo, colours; installs the handlers
     // that give the terminal back on SIGINT, SIGTERM, SIGHUP, SIGQUIT and the
-    // fatal signals. False when standard input or output is not a terminal,
-    // the terminal cannot place the cursor (TERM=dumb, an editor's shell
-    // buffer) or cannot be set up.
-    bool open();
-    // Gives the terminal back (idempotent).
+    // fatal signals. open_failure::none when it did, else the reason.
+    open_failure open();
+    // Gives the terminal back (idempotent) and leaves the last screen on it,
+    // as the PC left it, with the cursor on the row below.
     void close();
     // True between open and close.
     bool is_open() const { return open_; }
@@ -66,6 +78,9 @@ private:
     void draw_too_small();
     // Sends the cells that changed since the last showing, then the cursor.
     void draw_cells();
+    // Gives the terminal back; with leave_screen, writes the last screen on
+    // the terminal's own screen through the line mode.
+    void give_back(bool leave_screen);
 
     common::language language_ = common::language::english;
     void* terminal_ = nullptr;             // the curses SCREEN of newterm
@@ -80,6 +95,7 @@ private:
     std::uint64_t pending_since_ms_ = 0;   // when the bytes of an unfinished sequence came
     std::uint64_t last_poll_ms_ = 0;       // when poll_key last looked at the terminal
     int bells_in_window_ = 0;
+    glyph_set glyphs_{};                   // the pictures in the terminal's locale
     key_decoder decoder_{};
     std::array<cell, screen_cells> shown_{};   // what the terminal shows
 };

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -55,14 +56,29 @@ void append_capability(const char* name) {
     rescue.reset_length += length;
 }
 
+// Saves the modes and installs the handlers (the reset bytes are in place).
+void install_handlers(const termios& modes);
+
 }  // namespace
 
 void arm_terminal_rescue(const termios& modes) {
-    rescue.saved_modes = modes;
     rescue.reset_length = 0;
     append_capability("sgr0");
     append_capability("cnorm");
     append_capability("rmcup");
+    install_handlers(modes);
+}
+
+void arm_terminal_rescue(const termios& modes, std::string_view reset_sequence) {
+    rescue.reset_length = std::min(reset_sequence.size(), sizeof rescue.reset_sequence);
+    std::memcpy(rescue.reset_sequence, reset_sequence.data(), rescue.reset_length);
+    install_handlers(modes);
+}
+
+namespace {
+
+void install_handlers(const termios& modes) {
+    rescue.saved_modes = modes;
     rescue.armed = 1;
     static bool exit_hook = false;   // atexit takes a hook once per process
     if (!exit_hook) {
@@ -78,6 +94,8 @@ void arm_terminal_rescue(const termios& modes) {
         if (rescue.previous[i].sa_handler == SIG_IGN) ::sigaction(rescued_signals[i], &rescue.previous[i], nullptr);
     }
 }
+
+}  // namespace
 
 void disarm_terminal_rescue() {
     rescue.armed = 0;

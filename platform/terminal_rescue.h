@@ -3,7 +3,7 @@
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT),
 // after which the signal is raised again so the program ends as it would have.
 //
-//   arm_terminal_rescue     remember the terminal modes, install the handlers
+//   arm_terminal_rescue     remember the terminal modes (and the reset bytes), install the handlers
 //   disarm_terminal_rescue  put the previous handlers back
 //
 // The handlers only restore the saved modes and write the terminal's reset
@@ -14,11 +14,16 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 namespace platform {
 
 // Remembers the modes to restore and the terminal's reset sequences (call
 // after the terminal library is set up) and installs the handlers.
 void arm_terminal_rescue(const termios& modes);
+// The same with the reset bytes given (a line mode, which never took the
+// whole screen, writes its own colour reset only).
+void arm_terminal_rescue(const termios& modes, std::string_view reset_sequence);
 // Puts the handlers that were there before back; nothing is restored any more.
 void disarm_terminal_rescue();
 

@@ -98,6 +98,35 @@ void open_dialog_area(console_context& ctx, std::string_view title) {
     title_line(ctx, title);
 }
 
+// --- the banners of ordila and basten -------------------------------------------
+
+void put_centred(screen& s, int left, int y, std::string_view text, std::uint8_t attribute) {
+    const int width = text_cells(text);
+    platform::set_attribute(s, attribute);
+    platform::put_text_at(s, left + (width < banner_width ? (banner_width - width) / 2 : 0), y, text);
+}
+
+void draw_banner(screen& s, int left, int top, const banner_texts& texts, std::uint8_t attribute) {
+    platform::draw_box(s, platform::rect{left, top, left + banner_width + 1, top + 6}, platform::double_lines,
+                       attribute);
+    draw_banner_name(s, left, top, texts.name, attribute);
+    put_centred(s, left + 1, top + 3, texts.title, attribute);
+    put_centred(s, left + 1, top + 4, texts.author, attribute);
+    put_centred(s, left + 1, top + 5, texts.rights, attribute);
+}
+
+void draw_banner_name(screen& s, int left, int top, std::string_view name, std::uint8_t attribute) {
+    platform::set_attribute(s, attribute);
+    platform::put_text_at(s, left + 1, top + 1, name);
+}
+
+void draw_title_box(screen& s, int left, int top, std::string_view title, std::uint8_t frame_attribute,
+                    std::uint8_t text_attribute) {
+    platform::draw_box(s, platform::rect{left, top, left + banner_width + 1, top + 2}, platform::single_lines,
+                       frame_attribute);
+    put_centred(s, left + 1, top + 1, title, text_attribute);
+}
+
 // --- the field editor ---------------------------------------------------------
 
 bool in_field_classes(std::uint8_t c, std::uint8_t classes) {
@@ -175,6 +204,17 @@ int read_field(console_context& ctx, int column, int row, std::string& buffer, i
     }
     cursor_hide(ctx);
     return p;
+}
+
+void show_field(console_context& ctx, int column, int row, std::string_view text, std::uint8_t attribute) {
+    screen& s = ctx.screen();
+    platform::set_attribute(s, attribute);
+    const std::string shown = platform::utf8_to_cp437(text);
+    const auto room = static_cast<std::size_t>(std::max(0, platform::screen_columns - (s.window.left + column - 1)));
+    platform::go_to(s, column, row);
+    platform::put_cp437(s, shown.size() > room ? std::string_view(shown).substr(shown.size() - room) : shown);
+    platform::clear_to_end_of_line(s);
+    platform::show_cursor(s);
 }
 
 // --- answers ------------------------------------------------------------------

@@ -11,9 +11,15 @@
 //   draw_frame           framed box, the inside becomes the current window
 //   title_line           "--- text ---" on row 1 of the current window
 //   open_dialog_area     the dialog area cleared, with a dialog's title line
+//   banner_texts, banner_width   the lines of a program's banner and its inner width
+//   put_centred          text centred in the banner's width
+//   draw_banner          the double-framed banner box of ordila and basten
+//   draw_banner_name     its name line in an attribute (the colour sweep)
+//   draw_title_box       the single-framed title under the banner
 //   field_class::...     character classes of read_field
 //   read_field           the one-line field editor
 //   field_cancelled / field_empty   how callers test a field's answer
+//   show_field           a field's text as typed so far, its end in view
 //   answer_row, yes_no_table, yes_no_rows, yes_letter, no_letter
 //   wait_key             wait for a key of an answer table
 //   ask_key              question on the last row, answer upper-cased
@@ -88,6 +94,36 @@ void title_line(console_context& ctx, std::string_view text);
 // title line; a dialog that ends opens it with an empty title.
 void open_dialog_area(console_context& ctx, std::string_view title);
 
+// --- the banners of ordila and basten -------------------------------------------
+
+// The four lines of a program's banner.
+struct banner_texts {
+    std::string_view name;     // 43 columns, the line of the colour sweep
+    std::string_view title;
+    std::string_view author;
+    std::string_view rights;
+};
+// The columns inside a banner's frame.
+inline constexpr int banner_width = 43;
+
+// The text centred in the banner_width columns that start at column `left`
+// of screen row y; only the text's own cells are written.
+void put_centred(platform::screen& s, int left, int y, std::string_view text, std::uint8_t attribute);
+
+// A box of banner_width + 2 columns and 7 rows with its top-left corner at
+// (left, top), screen coordinates: a double frame and blank inside in the
+// attribute, the name line on row 2, the title, the author and the rights
+// centred on rows 4 to 6.
+void draw_banner(platform::screen& s, int left, int top, const banner_texts& texts, std::uint8_t attribute);
+
+// The name line of that box in an attribute.
+void draw_banner_name(platform::screen& s, int left, int top, std::string_view name, std::uint8_t attribute);
+
+// A box of banner_width + 2 columns and 3 rows at (left, top): a single frame
+// in the frame attribute and the title centred in the text attribute.
+void draw_title_box(platform::screen& s, int left, int top, std::string_view title, std::uint8_t frame_attribute,
+                    std::uint8_t text_attribute);
+
 // --- the field editor ---------------------------------------------------------
 
 // Character classes of read_field; a character is accepted when one of the
@@ -113,6 +149,12 @@ bool in_field_classes(std::uint8_t character, std::uint8_t classes);
 // and upper-cased. Returns the cursor position in the field at the end.
 int read_field(console_context& ctx, int column, int row, std::string& buffer, int length,
                std::uint8_t classes, std::string_view prompt, bool pad);
+
+// Writes a field's text at (column, row) of the current window in the
+// attribute, clears the rest of the row and shows the cursor after it. A text
+// longer than the room before the screen's last column shows its end, where
+// the typing is (a character in the last column would move the cursor on).
+void show_field(console_context& ctx, int column, int row, std::string_view text, std::uint8_t attribute);
 
 // True when the field was left with ESC.
 inline bool field_cancelled(std::string_view buffer) {

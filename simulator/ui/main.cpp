@@ -4,6 +4,7 @@
 // usage screen lands on the plain terminal; exit code 0 after a normal end
 // or -h, 1 after a bad command line.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,14 @@ int main(int argc, char** argv) {
     const std::optional<std::string> idioma = common::idioma_from_environment();
     const common::language lang = common::voskar_language(line.language_option, idioma);
     platform::terminal_console console;
-    if (!console.open()) {
-        std::fprintf(stderr, "%s\n", std::string(ui::startup_text(ui::startup_row::needs_terminal, lang)).c_str());
+    if (const platform::open_failure failure = console.open(); failure != platform::open_failure::none) {
+        const ui::startup_row why = failure == platform::open_failure::not_a_terminal ? ui::startup_row::not_a_terminal
+                                    : failure == platform::open_failure::cannot_place_cursor
+                                        ? ui::startup_row::cursor_not_placed
+                                        : ui::startup_row::terminal_not_set_up;
+        const char* type = std::getenv("TERM");
+        const std::string text = common::fill_in(ui::startup_text(why, lang), type != nullptr ? type : "");
+        std::fprintf(stderr, "%s\n", text.c_str());
         return 1;
     }
     console.set_language(lang);  // its own "too small" notice speaks the run's language

@@ -73,7 +73,7 @@ constexpr std::array<catalog_row, 12> usage_rows{{
 constexpr std::string_view usage_end = "\n\r\n\r";
 
 // The rest of the start-up module's catalog, in startup_row order.
-constexpr std::array<catalog_row, 10> startup_rows{{
+constexpr std::array<catalog_row, 13> startup_rows{{
     {{"Error en obrir el fitxer %s !",
       "Error al abrir el fichero %s !",
       "Error on opening file %s !",
@@ -112,6 +112,19 @@ constexpr std::array<catalog_row, 10> startup_rows{{
       "voskar necesita un terminal de al menos 80 x 25.",
       "voskar needs a terminal of at least 80 x 25.",
       "voskar a besoin d'un terminal d'au moins 80 x 25."}},
+    // 10: why the terminal was not taken
+    {{"voskar necessita un terminal: la seva entrada o sortida estàndard no n'és cap.",
+      "voskar necesita un terminal: su entrada o salida estándar no lo es.",
+      "voskar needs a terminal: its standard input or output is not one.",
+      "voskar a besoin d'un terminal : son entrée ou sa sortie standard n'en est pas un."}},
+    {{"voskar no pot treballar amb el tipus de terminal '%s' (TERM): no hi pot situar el cursor.",
+      "voskar no puede trabajar con el tipo de terminal '%s' (TERM): no puede situar el cursor.",
+      "voskar cannot work on terminal type '%s' (TERM): it cannot place the cursor.",
+      "voskar ne peut pas travailler avec le type de terminal '%s' (TERM) : il ne sait pas placer le curseur."}},
+    {{"voskar no ha pogut preparar el terminal.",
+      "voskar no ha podido preparar el terminal.",
+      "voskar could not set up the terminal.",
+      "voskar n'a pas pu préparer le terminal."}},
 }};
 
 // The default memory map, created in this order when no map file gives a block.

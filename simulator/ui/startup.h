@@ -79,6 +79,9 @@ enum class startup_row : std::uint8_t {
     block_too_long,        // "'%s' block too long !" (a map file record)
     block_not_created,     // "Can't create '%s' block" (a map file record)
     needs_terminal,        // voskar started without a terminal to take over
+    not_a_terminal,        // standard input or output is no terminal
+    cursor_not_placed,     // the terminal type (TERM, "%s") cannot place the cursor
+    terminal_not_set_up,   // the terminal's modes could not be set
 };
 
 // The usage screen's rows and the start-up module's catalog, for checks.

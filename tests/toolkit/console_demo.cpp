@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         }
     }
     platform::terminal_console con;
-    if (!con.open()) {
+    if (con.open() != platform::open_failure::none) {
         std::fprintf(stderr, "console_demo: needs a full-screen terminal on standard input and output\n");
         return 1;
     }
