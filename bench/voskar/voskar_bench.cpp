@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::printf("machine loop: %.1f M instructions/s\n", rate(machine_seconds));
     if (on_terminal) {
         platform::terminal_console terminal;
-        if (!terminal.open()) {
+        if (terminal.open() != platform::open_failure::none) {
             std::fprintf(stderr, "voskar_bench: no terminal\n");
             return 2;
         }
