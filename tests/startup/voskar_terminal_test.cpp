@@ -67,6 +67,8 @@ TEST_F(voskar_terminal, LeavesItsClosingBannerOnTheTerminal) {
     start(inner, 90, 28);
     ASSERT_TRUE(wait_for("Error on opening file NOPE.MEM !")) << screen();
     tmux("send-keys -t t Enter");
+    ASSERT_TRUE(wait_for("MAIN:")) << screen();
+    tmux("send-keys -t t M-x");
     ASSERT_TRUE(wait_for("EXIT=0")) << screen();
     const std::string shown = screen();
     const std::size_t banner = shown.find("<<----  VOSKAR  ---->>");
@@ -87,6 +89,8 @@ TEST_F(voskar_terminal, DrawsFramesWithTheLineDrawingSetInTheCLocale) {
     EXPECT_NE(banner.find("lqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqk"), std::string::npos) << banner;
     ASSERT_TRUE(wait_for("Error on opening file NOPE.MEM !")) << screen();
     tmux("send-keys -t t Enter");
+    ASSERT_TRUE(wait_for("MAIN:")) << screen();
+    tmux("send-keys -t t M-x");
     ASSERT_TRUE(wait_for("EXIT=0")) << screen();
     const std::string left = screen();
     EXPECT_NE(left.find("mqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqj"), std::string::npos) << left;
