@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -75,6 +76,20 @@ inline std::string dump_row(const std::string& dump, int y) {
     std::size_t at = 0;
     for (int i = 1; i < y; ++i) at = dump.find('\n', at) + 1;
     return dump.substr(at, dump.find('\n', at) - at);
+}
+
+// n screen cells from the 1-based column of a row given as UTF-8 (a frame's
+// lines take three bytes each).
+inline std::string cells(const std::string& utf8, int column, int n) {
+    std::string out;
+    int at = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+        if (starts) ++at;
+        if (at >= column && at < column + n) out += utf8[i];
+    }
+    out.resize(out.size() + static_cast<std::size_t>(std::max(0, column + n - 1 - std::max(at, column - 1))), ' ');
+    return out;
 }
 
 // The simulator on the default map (VECT_EXC ROM, RAM, STACK, PORTS) plus
