@@ -59,7 +59,8 @@ void draw_stack_window(voskar_state& state, int force) {
     const std::uint32_t sp = state.machine.registers.get_register(state.lower_window);
     std::uint32_t& page = state.stack_page_start;
     if (force == -1 || sp < page || sp - page >= page_bytes) {
-        const auto start = static_cast<std::int32_t>(sp & ~std::uint32_t{7}) - 8;
+        // SP as a signed 32-bit number: a stack pointer with its top bit set starts the page at 0.
+        const std::int64_t start = std::int64_t{static_cast<std::int32_t>(sp & ~std::uint32_t{7})} - 8;
         page = start < 0 ? 0 : static_cast<std::uint32_t>(start) & machine::highest_address;
     }
     console_context& ctx = state.context;
