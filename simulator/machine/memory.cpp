@@ -107,7 +107,11 @@ const memory_block* memory_map::lookup(std::uint32_t address) {
 
 void memory_map::set_port_addresses(std::span<const std::uint32_t> addresses) {
     port_pages_.fill(0);
-    for (std::uint32_t address : addresses) port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] = 1;
+    const auto mark = [this](std::uint32_t address) { port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] = 1; };
+    for (std::uint32_t address : addresses) {
+        mark(address);
+        mark(address < 3 ? 0 : address - 3);  // a long that ends on the port starts there
+    }
 }
 
 void memory_map::clear() {

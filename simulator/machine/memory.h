@@ -278,15 +278,13 @@ private:
     // use, so that code, data and stack in different blocks each stay one look away.
     static constexpr unsigned hint_shift = 12;
     std::array<const memory_block*, (highest_address >> hint_shift) + 1> block_hints_{};
-    // Non-zero for each 4 KB page that may hold a port (all of them until told otherwise).
+    // Non-zero for each 4 KB page that holds a port, and for the page before when a port
+    // lies in the first three bytes of its page, so that an access of up to four bytes
+    // that may touch a port always starts in a marked page. All pages until told otherwise.
     std::array<std::uint8_t, (highest_address >> hint_shift) + 1> port_pages_{};
-    // True when the byte at address may be a port the hooks must see.
+    // True when an access of up to four bytes from address may touch a port the hooks must see.
     bool port_page(std::uint32_t address) const {
         return ports_ != nullptr && port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] != 0;
-    }
-    // True when an access of size bytes from address may touch a port.
-    bool may_touch_port(std::uint32_t address, std::uint32_t size) const {
-        return port_page(address) || port_page(address + size - 1);
     }
 
     void forget_cached_blocks();
@@ -319,7 +317,7 @@ inline const memory_block* memory_map::hinted_block(std::uint32_t address) {
 // The block of an access of size bytes that the fast path may take, or nullptr.
 inline const memory_block* memory_map::fast_block(const memory_block*& cache, std::uint32_t address,
                                                   std::uint32_t size) {
-    if ((size > 1 && (address & 1) != 0) || may_touch_port(address, size)) return nullptr;
+    if ((size > 1 && (address & 1) != 0) || port_page(address)) return nullptr;
     const memory_block* block = cache;
     if (block == nullptr || !block->contains(address)) {
         block = hinted_block(address);

@@ -128,7 +128,7 @@ TEST(port_pages, AccessesNearAPortStillReachIt) {
     EXPECT_EQ(m.memory.read_long(at, l), st::ok);
     EXPECT_EQ(l, 0x0000C300u);
     EXPECT_EQ(hooks.calls, 2);  // the two bytes in the port's page
-    at = 0x001000;
+    at = 0x004000;
     std::uint16_t w = 0;
     EXPECT_EQ(m.memory.read_word(at, w), st::ok);  // another page: the hooks are not asked
     EXPECT_EQ(hooks.calls, 2);
