@@ -56,16 +56,22 @@ void make_blocks(memory_map& memory) {
 }
 
 TEST(port_pages, AccessesAwayFromPortsAnswerAsWithoutPorts) {
-    // plain: no hooks; narrowed: hooks told their one port lies at 060000;
-    // everywhere: the same hooks untold, so every access takes the full loop.
-    std::array<machine_state, 3> machines;
+    // plain: no hooks; narrowed: hooks told their one port lies at 060000; near:
+    // told of 002000 too, where they have none, so that accesses around it take
+    // the full loop and the rest the fast path; everywhere: untold, every access
+    // takes the full loop.
+    std::array<machine_state, 4> machines;
     one_port narrowed_hooks(0x060000);
+    one_port near_hooks(0x060000);
     one_port everywhere_hooks(0x060000);
     for (machine_state& m : machines) make_blocks(m.memory);
     const std::array<std::uint32_t, 1> port{0x060000};
+    const std::array<std::uint32_t, 2> ports_near{0x002000, 0x060000};
     machines[1].memory.set_port_addresses(port);
     machines[1].memory.attach_ports(&narrowed_hooks);
-    machines[2].memory.attach_ports(&everywhere_hooks);
+    machines[2].memory.set_port_addresses(ports_near);
+    machines[2].memory.attach_ports(&near_hooks);
+    machines[3].memory.attach_ports(&everywhere_hooks);
 
     // Block edges on both sides, odd addresses, unmapped ones, the top of the space.
     const std::vector<std::uint32_t> places{0x000000, 0x000001, 0x0003FE, 0x0003FF, 0x000400, 0x000FFE, 0x000FFF,
@@ -80,8 +86,8 @@ TEST(port_pages, AccessesAwayFromPortsAnswerAsWithoutPorts) {
         const bool supervisor = pick(2) == 0;
         const bool monitor = pick(8) == 0;
         const std::uint32_t value = static_cast<std::uint32_t>(random());
-        std::array<common::status_code, 3> status{};
-        std::array<std::uint32_t, 3> address{}, read{};
+        std::array<common::status_code, 4> status{};
+        std::array<std::uint32_t, 4> address{}, read{};
         for (std::size_t i = 0; i < machines.size(); ++i) {
             machine_state& m = machines[i];
             m.registers.slot[reg_sr] = supervisor ? 0x2700 : 0x0700;
@@ -111,7 +117,8 @@ TEST(port_pages, AccessesAwayFromPortsAnswerAsWithoutPorts) {
         EXPECT_TRUE(std::equal(machines[i].memory.store().begin(), machines[i].memory.store().end(),
                                machines[0].memory.store().begin()));
     EXPECT_EQ(narrowed_hooks.calls, 0);  // no access came near the port
-    EXPECT_GT(everywhere_hooks.calls, 0);
+    EXPECT_GT(near_hooks.calls, 0);
+    EXPECT_LT(near_hooks.calls, everywhere_hooks.calls);
 }
 
 TEST(port_pages, AccessesNearAPortStillReachIt) {
