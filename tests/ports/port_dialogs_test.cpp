@@ -272,3 +272,33 @@ TEST_F(ports_test, AFailedWriteOfThePortRecordsIsShown) {
 
 }  // namespace
 }  // namespace ui::testing
+
+namespace ui::testing {
+namespace {
+
+// Each text has a fixed place: a translation that ran past it would overwrite
+// the field after it, wrap in its window or break the listing's columns.
+TEST(port_texts, FitTheirPlacesInEveryLanguage) {
+    recording_console console;
+    voskar_state state{console};
+    const auto cells_of = [&](port_text row) { return common::character_count(port_message(state, row)); };
+    for (int l = 0; l < common::language_count; ++l) {
+        state.context.language = static_cast<common::language>(l);
+        EXPECT_LE(5 + cells_of(port_text::type_prompt) + 3, 41u) << l;  // the type field is at column 41
+        EXPECT_LE(30 + cells_of(port_text::press_a_key) - 1, 49u) << l;  // inside the frame
+        EXPECT_EQ(cells_of(port_text::listing_header), 47u) << l;       // over the columns
+        EXPECT_LE(5 + cells_of(port_text::reading_prompt) - 2 + 6 + 2, 80u) << l;
+        for (port_text question : {port_text::place_question, port_text::remove_question, port_text::switch_question,
+                                   port_text::display_question, port_text::confirm_question})
+            EXPECT_LE(5 + cells_of(question), 80u) << l;
+        for (port_text prompt : {port_text::add_address_prompt, port_text::delete_prompt, port_text::window_prompt,
+                                 port_text::value_prompt})
+            EXPECT_LE(5 + cells_of(prompt) + 6, 80u) << l;
+        EXPECT_NE(port_message(state, port_text::cannot_create).find("%s"), std::string_view::npos) << l;
+        const std::string_view trace = port_message(state, port_text::read_trace);
+        EXPECT_NE(trace.find("%s", trace.find("%s") + 2), std::string_view::npos) << l;
+    }
+}
+
+}  // namespace
+}  // namespace ui::testing

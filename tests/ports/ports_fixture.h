@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -82,14 +81,15 @@ inline std::string dump_row(const std::string& dump, int y) {
 // lines take three bytes each).
 inline std::string cells(const std::string& utf8, int column, int n) {
     std::string out;
-    int at = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const bool starts = (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
-        if (starts) ++at;
-        if (at >= column && at < column + n) out += utf8[i];
+    int at = 0;     // the cell of the byte looked at
+    int taken = 0;  // cells copied
+    for (char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++at;
+        if (at < column || at >= column + n) continue;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++taken;
+        out += c;
     }
-    out.resize(out.size() + static_cast<std::size_t>(std::max(0, column + n - 1 - std::max(at, column - 1))), ' ');
-    return out;
+    return out + std::string(static_cast<std::size_t>(n - taken), ' ');
 }
 
 // The simulator on the default map (VECT_EXC ROM, RAM, STACK, PORTS) plus
