@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The machine benchmark: simrun runs bench68k (1000 outer iterations, about 329
 # million instructions) a few times; prints the median instructions per second.
+# Then the same program with an output port that it never touches (-o 060000, in a
+# block of its own) against the same map without it, run in turn: a port must cost
+# the accesses that cannot reach it next to nothing.
 #   bench/machine/run.sh BIN_DIR [RUNS]
 set -euo pipefail
 bin=${1:?usage: run.sh BIN_DIR [RUNS]}
@@ -22,11 +25,22 @@ PC 001000
 SR 2700
 STATE
 
-rates=()
-for ((i = 0; i < runs; i++)); do
+# The map of bench68k.mem as state file blocks, and a block for the port.
+{
+    echo "* bench68k.mem's blocks, a block IO for a port, 1000 outer iterations"
+    while read -r first last type name; do
+        [ -n "${name:-}" ] || continue
+        printf 'block %s %s %X %s\n' "$name" "$first" $((16#$last - 16#$first + 1)) "$type"
+    done < "$shared/bench68k.mem"
+    echo "block IO 060000 10 RAM"
+    cat "$work/bench.state"
+} > "$work/ports.state"
+
+# One run of simrun with the given options; prints its instructions per second.
+run_once() {
+    local start finish count result ending
     start=$(date +%s.%N)
-    "$bin/simrun" -m "$shared/bench68k.mem" -s "$work/bench.state" -n 2000000000 -d 100C:1013 \
-        "$shared/bench68k.s28" > "$work/out"
+    "$bin/simrun" "$@" -n 2000000000 -d 100C:1013 "$shared/bench68k.s28" > "$work/out"
     finish=$(date +%s.%N)
     count=$(awk '$1 == "instructions" { print $2 }' "$work/out")
     result=$(awk '$1 == "memory" { print $2 " " $3 $4 $5 $6 " " $7 $8 $9 $10 }' "$work/out")
@@ -37,7 +51,23 @@ for ((i = 0; i < runs; i++)); do
         cat "$work/out" >&2
         exit 1
     fi
-    rates+=("$(awk -v n="$count" -v a="$start" -v b="$finish" 'BEGIN { printf "%.0f", n / (b - a) }')")
+    awk -v n="$count" -v a="$start" -v b="$finish" 'BEGIN { printf "%.0f", n / (b - a) }'
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+rates=()
+for ((i = 0; i < runs; i++)); do rates+=("$(run_once -m "$shared/bench68k.mem" -s "$work/bench.state")"); done
+awk -v r="$(median "${rates[@]}")" -v n="$runs" \
+    'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of bench68k, 1000 iterations)\n", r / 1e6, n }'
+
+# In turn, so that a drift of the machine's speed touches both alike.
+plain=()
+ported=()
+for ((i = 0; i < runs; i++)); do
+    plain+=("$(run_once -s "$work/ports.state")")
+    ported+=("$(run_once -s "$work/ports.state" -o 060000)")
 done
-median=$(printf '%s\n' "${rates[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-awk -v r="$median" -v n="$runs" 'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of bench68k, 1000 iterations)\n", r / 1e6, n }'
+awk -v a="$(median "${plain[@]}")" -v b="$(median "${ported[@]}")" -v n="$runs" \
+    'BEGIN { printf "machine: %.1f M instructions/s without a port, %.1f M with -o 060000 (%.0f %%; medians of %d runs)\n",
+             a / 1e6, b / 1e6, 100 * b / a, n }'

@@ -105,6 +105,15 @@ const memory_block* memory_map::lookup(std::uint32_t address) {
     return found;
 }
 
+void memory_map::set_port_addresses(std::span<const std::uint32_t> addresses) {
+    port_pages_.fill(0);
+    const auto mark = [this](std::uint32_t address) { port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] = 1; };
+    for (std::uint32_t address : addresses) {
+        mark(address);
+        mark(address < 3 ? 0 : address - 3);  // a long that ends on the port starts there
+    }
+}
+
 void memory_map::clear() {
     store_.fill(0);
     blocks_.clear();
@@ -246,7 +255,7 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
         if (!supervisor && !monitor && block->supervisor_only()) return st::supervisor_memory;
         const std::uint16_t index = block->index_of(address);
         std::uint8_t byte = store_[index];
-        if (!monitor && ports_ != nullptr) {
+        if (!monitor && port_page(address)) {
             std::uint8_t value = 0;
             const int answer = ports_->port_read_hook(address, supervisor, value);
             if (answer == 0) {
@@ -293,7 +302,7 @@ status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte
             if (block->supervisor_only() && !supervisor) return st::supervisor_memory;
         }
         const std::uint8_t byte = next_byte(k);
-        if (ports_ != nullptr) {
+        if (port_page(address)) {
             const int answer = ports_->port_write_hook(address, byte, supervisor, monitor);
             if (answer != 0 && answer != -1) return st::write_input_port;
             if (answer == 0 && !monitor) ports_->port_written(address);

@@ -11,6 +11,7 @@
 //   memory_map             the store, the blocks in address order, the access state
 //     access(), set_monitor_access(), attach_ports(), store(), blocks()
 //                             access state, monitor flag, port table, raw store, block list
+//     set_port_addresses()    where ports lie: only those pages reach the hooks
 //     create_block()          a new block (20, 21, 22, 26)
 //     find_block()            the block holding an address
 //     find_neighbours()       the blocks around an unmapped address (28 when mapped)
@@ -122,6 +123,8 @@ struct hex_text {
 
 // The I/O port table as the accesses see it; the ports module implements it
 // and attaches it with memory_map::attach_ports. With none attached nothing is a port.
+// A table that tells the memory where its ports lie (set_port_addresses) keeps
+// every access to the other pages on the processor's fast path.
 class port_hooks {
 public:
     // 0 with the port's value; -1 no port at the address (plain memory);
@@ -154,7 +157,7 @@ inline constexpr int search_hex = 2;   // pairs of hex digits compared exactly
 class memory_map {
 public:
     // A memory map without blocks whose accesses take S from registers.
-    explicit memory_map(const register_file& registers) : registers_(&registers) {}
+    explicit memory_map(const register_file& registers) : registers_(&registers) { port_pages_.fill(1); }
     memory_map(const memory_map&) = delete;
     memory_map& operator=(const memory_map&) = delete;
 
@@ -168,6 +171,11 @@ public:
     bool monitor_access() const { return access_.monitor != 0; }
     // Attaches the port table (nullptr: no ports).
     void attach_ports(port_hooks* ports) { ports_ = ports; }
+    // Where the port table's ports lie: from now on the hooks see only the bytes of
+    // the 4 KB pages that hold one of these addresses (the table must answer -1 for
+    // every other address, as it would anyway). Until the first call every address
+    // may be a port. The blocks and the attached table do not change it.
+    void set_port_addresses(std::span<const std::uint32_t> addresses);
     // The bytes of the store in use are 0 .. next_free_index() - 1.
     std::uint16_t next_free_index() const { return next_free_; }
     // The whole store (the S28 loader writes straight into block storage).
@@ -270,6 +278,14 @@ private:
     // use, so that code, data and stack in different blocks each stay one look away.
     static constexpr unsigned hint_shift = 12;
     std::array<const memory_block*, (highest_address >> hint_shift) + 1> block_hints_{};
+    // Non-zero for each 4 KB page that holds a port, and for the page before when a port
+    // lies in the first three bytes of its page, so that an access of up to four bytes
+    // that may touch a port always starts in a marked page. All pages until told otherwise.
+    std::array<std::uint8_t, (highest_address >> hint_shift) + 1> port_pages_{};
+    // True when an access of up to four bytes from address may touch a port the hooks must see.
+    bool port_page(std::uint32_t address) const {
+        return ports_ != nullptr && port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] != 0;
+    }
 
     void forget_cached_blocks();
     const memory_block* lookup(std::uint32_t address);
@@ -287,7 +303,7 @@ private:
 };
 
 // ---- the processor's fast path, inline because every operand goes through it ----
-// A byte, or a word or long at an even address, inside one block, no ports, nothing the rules refuse: the
+// A byte, or a word or long at an even address, inside one block, in pages without ports, nothing the rules refuse: the
 // access does what the full loop would do and takes the bytes directly; any
 // other access goes the long way through read_bytes/write_bytes, which gives
 // every refusal.
@@ -301,7 +317,7 @@ inline const memory_block* memory_map::hinted_block(std::uint32_t address) {
 // The block of an access of size bytes that the fast path may take, or nullptr.
 inline const memory_block* memory_map::fast_block(const memory_block*& cache, std::uint32_t address,
                                                   std::uint32_t size) {
-    if (ports_ != nullptr || (size > 1 && (address & 1) != 0)) return nullptr;
+    if ((size > 1 && (address & 1) != 0) || port_page(address)) return nullptr;
     const memory_block* block = cache;
     if (block == nullptr || !block->contains(address)) {
         block = hinted_block(address);

@@ -12,7 +12,11 @@
 //     port_position()           first record at or above an address, -1 at 50
 //     count_shown_ports()       records shown in the ports window
 //     clear_ports()             empty the table
+//     tell_memory()             the memory learns where the ports lie
 //     count(), at()             the defined ports in address order
+//
+// Every change of the table tells the memory map where the ports lie, so that
+// accesses to the other pages never reach the hooks (the processor's fast path).
 #pragma once
 
 #include <array>
@@ -47,11 +51,12 @@ class port_table {
 public:
     // Defines a port; an address already present is overwritten in place, else
     // the records from the insertion point move up. The value is the byte the
-    // store holds at the address (monitor access), the shown flag 0. The
-    // position, or -1 when the table is full and the address is not in it.
+    // store holds at the address (monitor access; 0 when unmapped), the shown
+    // flag 0. The position, or -1 when the table is full and the address is not
+    // in it (and for address 0, which ends the table, or one past FFFFFF).
     int add_port(machine::memory_map& memory, std::uint32_t address, std::uint8_t type);
     // Removes the port; the position it had, or -1 when there is none.
-    int delete_port(std::uint32_t address);
+    int delete_port(machine::memory_map& memory, std::uint32_t address);
     // The port at the address, or nullptr.
     port_record* find_port(std::uint32_t address);
     const port_record* find_port(std::uint32_t address) const;
@@ -61,7 +66,9 @@ public:
     // The records whose shown flag is set.
     int count_shown_ports() const;
     // Empties the table.
-    void clear_ports();
+    void clear_ports(machine::memory_map& memory);
+    // Tells the memory the addresses of the ports (the table does it on every change).
+    void tell_memory(machine::memory_map& memory) const;
     // The defined ports.
     int count() const { return count_; }
     port_record& at(int index) { return records_[static_cast<std::size_t>(index)]; }

@@ -11,13 +11,34 @@
 //   execution_window_dialog()  EXECUTION Window (action 37)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/status.h"
 #include "simulator/ui/voskar_state.h"
 
 namespace ui {
+
+// A stack pointer register the stack window may follow: its name and register slot.
+struct stack_register {
+    std::string_view name;
+    std::uint8_t slot;
+};
+
+// The names the stack register dialog accepts, in the order they are looked up.
+inline constexpr std::array<stack_register, 9> stack_register_table{{
+    {.name = "A0",  .slot = 8},
+    {.name = "A1",  .slot = 9},
+    {.name = "A2",  .slot = 10},
+    {.name = "A3",  .slot = 11},
+    {.name = "A4",  .slot = 12},
+    {.name = "A5",  .slot = 13},
+    {.name = "A6",  .slot = 14},
+    {.name = "USP", .slot = machine::reg_usp},
+    {.name = "SSP", .slot = machine::reg_ssp},
+}};
 
 // The title of window 9 for the stack of a register slot: "STACK (A3)".
 std::string stack_window_title(const voskar_state& state, std::uint8_t slot);

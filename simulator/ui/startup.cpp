@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "simulator/machine/memory_map_file.h"
 #include "simulator/machine/s28_file.h"
+#include "simulator/ui/ports.h"
 
 namespace ui {
 namespace {
@@ -173,10 +174,17 @@ void show_name_message(voskar_state& state, startup_row row, std::string_view na
 }
 
 // The map file reader's reports, each shown in the status box; port records
-// are left to the reader's default until the ports module takes them.
+// go to the ports module.
 class startup_map_host final : public machine::map_file_host {
 public:
     explicit startup_map_host(voskar_state& state) : state_(state) {}
+
+    void load_port(std::uint32_t address, char type_letter, char view_letter) override {
+        ui::load_port(state_, address, type_letter, view_letter);
+    }
+
+    // The ports module shows its own message when a port record cannot be written.
+    bool save_ports(std::FILE* file) override { return ui::save_ports(state_, file) == common::status::ok; }
 
     void report(machine::map_file_problem problem, std::string_view name, long) override {
         show_name_message(state_, problem == machine::map_file_problem::block_too_long

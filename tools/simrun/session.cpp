@@ -450,7 +450,14 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     if (!add_ports(map_ports, m, host, error) || !add_ports(setup.ports, m, host, error) ||
         !add_ports(o.ports, m, host, error))
         return false;
-    if (!host.ports.empty()) m.memory.attach_ports(&host);
+    if (!host.ports.empty()) {
+        // The memory hands only the pages of these addresses to the hooks; the
+        // others keep the processor's fast path.
+        std::vector<std::uint32_t> addresses;
+        for (const simrun_port& p : host.ports) addresses.push_back(p.address);
+        m.memory.set_port_addresses(addresses);
+        m.memory.attach_ports(&host);
+    }
     host.schedule = o.requests;
     host.on_reset = o.on_reset;
     if (!o.trace_file.empty()) {
