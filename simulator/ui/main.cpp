@@ -41,13 +41,11 @@ int main(int argc, char** argv) {
     }
     console.set_language(lang);  // its own "too small" notice speaks the run's language
     ui::voskar_state state(console);
-    ui::voskar_ports ports(state);
-    state.machine.memory.attach_ports(&ports);
+    const ui::voskar_ports ports(state);  // attached to the memory while it lives
     ui::start_up(state, line, idioma);
     ui::draw_main_screen(state);
     ui::main_loop(state);
     ui::end_session(state);
-    state.machine.memory.attach_ports(nullptr);
     console.close();
     return 0;
 }
