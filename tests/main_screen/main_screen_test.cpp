@@ -71,7 +71,6 @@ TEST_F(main_screen_test, titles_follow_the_language_and_disassembly_shows_the_pc
 }
 
 TEST_F(main_screen_test, window_nine_is_framed_with_the_stack_title) {
-    if (platform::cell_at(screen(), 41, 15).character == ' ') GTEST_SKIP() << "frame_lower_window is not built yet";
     EXPECT_EQ(platform::cell_at(screen(), 41, 15).character, 0xC9);
     EXPECT_EQ(platform::cell_at(screen(), 80, 21).character, 0xBC);
     EXPECT_NE(platform::row_text(screen(), 15).find(" STACK (SSP) "), std::string::npos);
