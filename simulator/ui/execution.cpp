@@ -15,6 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "simulator/machine/exceptions.h"
 #include "simulator/machine/step.h"
 #include "simulator/ui/breakpoint_dialogs.h"
 #include "simulator/ui/disassembly_window.h"
@@ -703,6 +704,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
             }
         }
         // 5.4 to 5.6 The instruction (step() turns 0 and 78 into 72 under T).
+        const std::uint32_t fetched_at = r.working_pc;
         const common::status_code outcome = machine::step(m, host);
         const bool wanted = refresh_wanted(state, step_mode);
         if (wanted) {
@@ -716,6 +718,12 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
             windows.draw();
             if (const common::status_code result = machine::complete_step(m, host, outcome); result != st::ok)
                 return result;
+            // Without exception processing an instruction that cannot even be
+            // fetched leaves the PC where it was: every further step would show
+            // the same message again, and the run could not be left.
+            if (m.flags.exception_processing == 0 && r.working_pc == fetched_at &&
+                (machine::is_bus_error_status(outcome) || outcome == st::odd_address))
+                return stop_with(row::end_of_block);
             if (m.flags.exception_processing != 0 && m.flags.pending_exceptions != 0) {
                 windows.pc_changed();
                 if (!step_mode) executing_banner(state);

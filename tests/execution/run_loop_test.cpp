@@ -210,6 +210,20 @@ TEST_F(run_loop, RunningOffTheMappedMemoryEndsWithEndOfMemoryBlock) {
     EXPECT_TRUE(waited_with("End of memory block !"));
 }
 
+// Without exception processing a fetch that fails leaves the PC where it was:
+// the run ends after the one message instead of showing it for ever.
+TEST_F(run_loop, AFetchThatCannotSucceedEndsTheRun) {
+    // NOPs up to the last word of the block; the next fetch, at 002000, fails.
+    for (std::uint32_t a = 0x1FF0; a < 0x2000; a += 2) place(a, {0x4E71});
+    keys({key::enter, key::enter, key::enter, key::enter});
+    EXPECT_EQ(run_program(state, 0x1FF0, 0xFFFFFF, false), st::ok);
+    EXPECT_EQ(pc(), 0x2000u);
+    int bus_errors = 0;
+    for (const std::string& w : waits) bus_errors += w.find("BUS_ERROR") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(bus_errors, 1);
+    EXPECT_TRUE(waited_with("End of memory block !"));
+}
+
 TEST_F(run_loop, TheDisplayAndPauseRules) {
     struct rule_case {
         const char* name;
