@@ -1,15 +1,15 @@
 // The object reader on hand-written files: the three scans, the two places a record may
 // stand, and files that must be refused.
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/assembler/example_module.h"
+#include "tests/objfile/example_module.h"
 
 #include <string>
 #include <vector>
 
-namespace assembler {
+namespace objfile {
 namespace {
 
 using testing_data::example_module;
@@ -150,4 +150,4 @@ INSTANTIATE_TEST_SUITE_P(
                      object_status::length_mismatch}));
 
 }  // namespace
-}  // namespace assembler
+}  // namespace objfile
