@@ -43,7 +43,10 @@ function(m68k_test name)
     M68K_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     M68K_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     M68K_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  # NO_PRETTY_VALUES: a case is listed by its name alone ("suite.test/name"); CMake would
+  # otherwise append GoogleTest's print-out of the parameter, a byte dump with addresses.
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                       NO_PRETTY_VALUES)
 endfunction()
 
 # m68k_fuzzer(NAME SOURCES file... [DEPS lib...]): a libFuzzer target in fuzz/bin/.

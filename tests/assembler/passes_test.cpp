@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/objfile/example_module.h"
+#include "tests/support/case_names.h"
 
 #include <string>
 #include <vector>
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"an empty EXTERN name gives 10", " EXTERN A,,B\n END\n", "", 1},
         stream_case{"a suffix on EQU gives 18", "X EQU.W 5\n END\n", "", 1},
         stream_case{"an unknown mnemonic gives 1", " FROB D0\n END\n", "", 1},
-        stream_case{"a label defined twice gives 3", "L NOP\nL NOP\n END\n", "", 1}));
+        stream_case{"a label defined twice gives 3", "L NOP\nL NOP\n END\n", "", 1}),
+    test_support::name_from_what());
 
 TEST(Passes, ThreeOrgBlocksMakeThreeSegments) {
     assembled a = assemble(

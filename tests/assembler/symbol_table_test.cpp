@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace assembler {
 namespace {
 
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Z", label_kind::global_not_initialized, 2},
         sequence_case{"GLOBAL, defined, defined again",
                       {{"G", glob_, 0}, {"G", abs_, 0}, {"G", abs_, error::duplicated_label}},
-                      "G", label_kind::global_absolute, 4}));
+                      "G", label_kind::global_absolute, 4}),
+    test_support::name_from_what());
 
 TEST(SymbolTable, CaseMattersAndNamesAreInByteOrder) {
     symbol_table table;

@@ -1,6 +1,5 @@
 #include "link_fixture.h"
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -33,13 +32,6 @@ void enter(link_state& state, std::string name, std::string text, std::optional<
     objfile::object_header header;
     if (!read_module_header(text, header)) throw std::runtime_error("bad header in fixture " + name);
     add_module(state, object_file{.name = std::move(name), .text = std::move(text)}, header, position);
-}
-
-std::string case_name(std::string_view description) {
-    std::string name(description);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
 }
 
 scratch_directory::scratch_directory() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/objfile/example_module.h"
+#include "tests/support/case_names.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -117,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "23FC00000000KKKK\r\nEXT\r\n00000000"},
         placement_case{"MOVE.L 0(A0),EXT: a zero displacement and the address's high word",
                        code_of({0x21E8, 0, 0, 0}, {{"EXT", 2}}),
-                       "21E80000KKKK\r\nEXT\r\n00000000"}));
+                       "21E80000KKKK\r\nEXT\r\n00000000"}),
+    test_support::name_from_what());
 
 TEST(ObjectWriter, PadsAnOddSegmentBeforeItsMarker) {
     object_writer writer;
