@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The project's one entry point.
 #   ./do demo      set up, build, assemble + link + run the bundled example
-#   ./do test      set up, build, run every test (and the fuzzers briefly, with clang)
+#   ./do test      set up, build optimised (build-release), run every test (and the fuzzers
+#                  briefly, with clang)
 #   ./do sanitize  build and run the tests under AddressSanitizer and UBSan
-#   ./do bench     build optimised and run the benchmarks
-#   ./do build     set up and build only
+#   ./do bench     build optimised (the same build-release) and run the benchmarks
+#   ./do build     set up and build only (build, with debug information)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -69,7 +70,8 @@ run_fuzzers() {  # seconds per fuzzer
         mkdir -p "$corpus"
         [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
         echo "fuzz: $name for $1 s"
-        "$f" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+            "$f" -max_total_time="$1" -timeout=10 -rss_limit_mb=2048 \
              -artifact_prefix=build-fuzz/artifacts/ "$corpus" 2>build-fuzz/"$name".log \
             || { tail -n 40 build-fuzz/"$name".log; echo "fuzz: $name failed"; return 1; }
     done
@@ -90,18 +92,19 @@ case "${1:-}" in
     demo)
         setup; configure_and_build build; demo ;;
     test)
-        setup; configure_and_build build
-        ctest --test-dir build --output-on-failure -j "$jobs"
+        # The optimised build, tests included, so that ./do bench finds it built.
+        setup; configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
+        ctest --test-dir build-release --output-on-failure -j "$jobs"
         run_fuzzers "${FUZZ_SECONDS:-10}" ;;
     sanitize)
         setup; configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DM68K_SANITIZE=ON
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             ctest --test-dir build-asan --output-on-failure -j "$jobs" ;;
     bench)
-        setup; configure_and_build build-release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+        setup; configure_and_build build-release -DCMAKE_BUILD_TYPE=Release
         for b in bench/*/run.sh; do
             [ -f "$b" ] && bash "$b" "$top/build-release/bin"
         done ;;
     *)
-        sed -n '2,8p' "$0"; exit 2 ;;
+        sed -n '2,9p' "$0"; exit 2 ;;
 esac

@@ -30,10 +30,10 @@
 #include <string>
 #include <string_view>
 
-#include "assembler/output_file.h"
 #include "assembler/screen_report.h"
 #include "assembler/symbol_table.h"
 #include "common/catalog.h"
+#include "platform/output_file.h"
 
 namespace assembler {
 
@@ -102,7 +102,7 @@ class listing {
     listing_options options_;
     common::language lang_;
     screen_report* screen_;
-    output_file file_;
+    platform::output_file file_;
     bool has_file_ = false;  // open() was called: file rows are made (kept in text() without a file)
     int page_ = 0;
     int lines_on_page_ = lines_per_page;  // the first row starts page 1

@@ -129,7 +129,7 @@ void assembly::report(asmcore::error_number e) {
 std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_outputs& out) {
     list_ = &out.list;
     symbols_.clear();
-    segments_.assign(1, segment_bounds{});
+    segments_.assign(1, objfile::segment_bounds{});
     flags_.assign(lines.size() + 2, 0);
     sizes_.assign(lines.size() + 2, 0);
     errors_ = 0;
@@ -139,7 +139,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     if (out_of_memory_) return errors_;
     segments_.back().end = (location_ + 1) & ~1u;
     lines_read_ = line_;
-    if (errors_ == 0) out.object.write_header(relative_, segments_, symbols_);
+    if (errors_ == 0) out.object.write_header(relative_, segments_, object_symbols(symbols_));
     if (!end_seen_) {
         ++errors_;
         out.list.error_text(error_text(error::end_missing, lang_));

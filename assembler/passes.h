@@ -22,10 +22,10 @@
 #include "asmcore/mnemonics.h"
 #include "asmcore/scanner.h"
 #include "assembler/listing.h"
-#include "assembler/object_writer.h"
 #include "assembler/screen_report.h"
 #include "assembler/symbol_table.h"
 #include "common/catalog.h"
+#include "objfile/object_writer.h"
 
 namespace assembler {
 
@@ -38,7 +38,7 @@ std::vector<std::string_view> source_lines(std::string_view text);
 
 struct pass_outputs {
     listing& list;
-    object_writer& object;
+    objfile::object_writer& object;
     screen_report* screen = nullptr;  // progress lines; none in tests
     bool progress_in_pass_2 = true;   // false with the screen option
 };
@@ -51,7 +51,7 @@ class assembly {
     std::uint32_t run(std::span<const std::string_view> lines, pass_outputs& out);
 
     const symbol_table& symbols() const { return symbols_; }
-    const std::vector<segment_bounds>& segments() const { return segments_; }
+    const std::vector<objfile::segment_bounds>& segments() const { return segments_; }
     bool relocatable() const { return relative_; }
     std::uint32_t lines_read() const { return lines_read_; }
     std::uint32_t errors() const { return errors_; }
@@ -85,7 +85,7 @@ class assembly {
 
     common::language lang_;
     symbol_table symbols_;
-    std::vector<segment_bounds> segments_;
+    std::vector<objfile::segment_bounds> segments_;
     std::vector<std::uint8_t> flags_;  // by line number
     std::vector<std::uint32_t> sizes_; // by line number: what pass 1 moved an instruction by
     listing* list_ = nullptr;

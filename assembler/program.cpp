@@ -9,9 +9,9 @@
 #include "assembler/command_line.h"
 #include "assembler/listing.h"
 #include "assembler/messages.h"
-#include "assembler/object_writer.h"
 #include "assembler/passes.h"
 #include "common/catalog.h"
+#include "objfile/object_writer.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
 
@@ -129,7 +129,7 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
         list.name_line(say(text::object_file, lang), upper_case(request.object));
         if (o.disk) list.name_line(say(text::listing_file, lang), upper_case(request.listing));
     }
-    object_writer object;
+    objfile::object_writer object;
     object.open(object_file.release());
 
     assembly run(lang);

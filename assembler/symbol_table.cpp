@@ -99,4 +99,16 @@ void symbol_table::remove_label(std::string_view name, std::uint32_t line) {
     if (found != labels_.end() && found->second.line == line) labels_.erase(found);
 }
 
+std::vector<objfile::object_symbol> object_symbols(const symbol_table& table) {
+    std::vector<objfile::object_symbol> symbols;
+    for (const auto& [name, entry] : table.labels()) {
+        if (entry.kind == label_kind::global_not_initialized) continue;
+        // The other kinds carry the object file's numbers (0, 1, 2, 4, 5).
+        symbols.push_back({.name = name,
+                           .value = static_cast<std::uint32_t>(entry.value),
+                           .kind = static_cast<objfile::object_kind>(entry.kind)});
+    }
+    return symbols;
+}
+
 }  // namespace assembler

@@ -11,6 +11,8 @@
 //     remove_label      undoes the definition the current line made
 //     labels            every label in name order (the object file and the listing dump it)
 //     clear             empties the table
+//   object_symbols      the labels as the object file's symbol lines (a global never defined
+//                       stays out)
 //   valid_label_name    the characters a new name may hold
 //   memory_exhausted    the answer of enter_label when no label can be added
 #pragma once
@@ -20,10 +22,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asmcore/errors.h"
 #include "asmcore/expression.h"
 #include "asmcore/scanner.h"
+#include "objfile/object_reader.h"
 
 namespace assembler {
 
@@ -82,5 +86,9 @@ class symbol_table final : public asmcore::label_lookup {
   private:
     map_type labels_;
 };
+
+// The symbol lines of the object file, in name order: every label but the globals
+// declared and never defined, which the object file never holds.
+std::vector<objfile::object_symbol> object_symbols(const symbol_table& table);
 
 }  // namespace assembler

@@ -181,7 +181,7 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
             continue;
         }
 
-        assembler::object_header header;
+        objfile::object_header header;
         if (!read_module_header(*contents, header)) {
             stop_link(state, link_fault::bad_format, name);
             return false;

@@ -23,8 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "assembler/object_reader.h"
 #include "common/catalog.h"
+#include "objfile/object_reader.h"
 
 namespace linker {
 
@@ -96,7 +96,7 @@ struct link_state {
     std::vector<placement_entry> input;       // input list, in order of entry
     std::int32_t hint = no_hint;              // last position known while entering
     std::vector<placement_entry> placed;      // placement list, ascending origins
-    std::vector<assembler::segment_code> code;  // code of each placed entry, once read
+    std::vector<objfile::segment_code> code;  // code of each placed entry, once read
     label_table labels;
     int errors = 0;                           // counted link errors
     std::vector<std::string> reports;         // counted errors' texts not yet shown

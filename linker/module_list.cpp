@@ -5,10 +5,10 @@
 
 namespace linker {
 
-bool read_module_header(std::string_view text, assembler::object_header& header) {
-    if (assembler::read_object_header(text, header) != assembler::object_status::ok) return false;
+bool read_module_header(std::string_view text, objfile::object_header& header) {
+    if (objfile::read_object_header(text, header) != objfile::object_status::ok) return false;
     return std::none_of(header.segments.begin(), header.segments.end(),
-                        [](const assembler::object_segment& s) { return s.length < 0; });
+                        [](const objfile::object_segment& s) { return s.length < 0; });
 }
 
 bool is_repeated(const link_state& state, std::string_view name) {
@@ -16,12 +16,12 @@ bool is_repeated(const link_state& state, std::string_view name) {
                        [&](const object_file& f) { return f.name == name; });
 }
 
-void add_module(link_state& state, object_file file, const assembler::object_header& header,
+void add_module(link_state& state, object_file file, const objfile::object_header& header,
                 std::optional<std::int32_t> position) {
     const int index = static_cast<int>(state.files.size());
     state.files.push_back(std::move(file));
 
-    const assembler::object_segment& first = header.segments.front();
+    const objfile::object_segment& first = header.segments.front();
     placement_entry entry{.file = index, .segment = 1, .length = first.length};
     if (header.relocatable) {
         entry.relocatable = true;
@@ -41,7 +41,7 @@ void add_module(link_state& state, object_file file, const assembler::object_hea
 
     // Later segments always keep their assembled origins.
     for (std::size_t n = 1; n < header.segments.size(); ++n) {
-        const assembler::object_segment& s = header.segments[n];
+        const objfile::object_segment& s = header.segments[n];
         state.input.push_back(placement_entry{.file = index,
                                               .segment = static_cast<int>(n + 1),
                                               .origin = s.origin,

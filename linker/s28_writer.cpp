@@ -44,9 +44,9 @@ link_fault read_code(link_state& state) {
     for (std::size_t n = 0; n < state.placed.size(); ++n) {
         const placement_entry& e = state.placed[n];
         const object_file& file = state.files[static_cast<std::size_t>(e.file)];
-        assembler::segment_code& code = state.code[n];
+        objfile::segment_code& code = state.code[n];
         const bool readable =
-            assembler::read_object_segment(file.text, e.segment, code) == assembler::object_status::ok;
+            objfile::read_object_segment(file.text, e.segment, code) == objfile::object_status::ok;
         if (!readable || code.bytes.size() != static_cast<std::size_t>(e.length))
             return stop_link(state, link_fault::bad_format, file.name);
     }
@@ -56,10 +56,10 @@ link_fault read_code(link_state& state) {
 void write_code(link_state& state, s28_output& out) {
     for (std::size_t n = 0; n < state.placed.size(); ++n) {
         const placement_entry& e = state.placed[n];
-        assembler::segment_code& code = state.code[n];
+        objfile::segment_code& code = state.code[n];
         // Records of a later segment belong to the module of its first one.
         const int module = state.files[static_cast<std::size_t>(e.file)].module;
-        for (const assembler::external_reference& ref : code.references) {
+        for (const objfile::external_reference& ref : code.references) {
             const std::uint32_t value = evaluate_reference(state, ref.expression, module);
             if (ref.offset + 4 > code.bytes.size()) continue;  // the reader never gives one
             for (int b = 0; b < 4; ++b)

@@ -9,7 +9,7 @@
 namespace linker {
 namespace {
 
-using assembler::object_kind;
+using objfile::object_kind;
 
 // The names an expression of module k can use: its own locals, then the globals.
 class module_names final : public asmcore::label_lookup {
@@ -47,17 +47,17 @@ bool enter_global(label_table& labels, int module, const std::string& name, std:
 }  // namespace
 
 link_fault load_symbols(link_state& state) {
-    std::vector<assembler::object_symbol> symbols;
+    std::vector<objfile::object_symbol> symbols;
     for (const placement_entry& e : state.placed) {
         if (e.segment != 1) continue;
         const object_file& file = state.files[static_cast<std::size_t>(e.file)];
         const int k = file.module;
         symbols.clear();
-        if (assembler::read_object_symbols(file.text, symbols) != assembler::object_status::ok) {
+        if (objfile::read_object_symbols(file.text, symbols) != objfile::object_status::ok) {
             return stop_link(state, link_fault::bad_format, file.name);
         }
         const auto origin = static_cast<std::uint32_t>(e.origin);
-        for (const assembler::object_symbol& s : symbols) {
+        for (const objfile::object_symbol& s : symbols) {
             const bool relative =
                 s.kind == object_kind::local_relative || s.kind == object_kind::global_relative;
             const std::uint32_t value = relative ? s.value + origin : s.value;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "assembler/listing.h"
-#include "assembler/object_reader.h"
-#include "assembler/object_writer.h"
 #include "assembler/passes.h"
 #include "assembler/screen_report.h"
+#include "objfile/object_reader.h"
+#include "objfile/object_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 16384) return 0;
@@ -19,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     assembler::screen_report screen(nullptr, false, true);
     assembler::listing list({.file = true, .screen = true}, common::language::english, &screen);
     list.open(nullptr);
-    assembler::object_writer object;
+    objfile::object_writer object;
     assembler::assembly run(common::language::english);
     std::vector<std::string_view> lines = assembler::source_lines(text);
     assembler::pass_outputs out{.list = list, .object = object};
     std::uint32_t errors = run.run(lines, out);
     if (errors == 0) {
-        assembler::object_module module;
-        if (assembler::read_object_file(object.text(), module) != assembler::object_status::ok) std::abort();
+        objfile::object_module module;
+        if (objfile::read_object_file(object.text(), module) != objfile::object_status::ok) std::abort();
         // Every label but the globals never defined comes back from the file.
         std::size_t written = 0;
         for (const auto& entry : run.symbols().labels())

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == std::string_view::npos) end = input.size();
         const std::string_view text = input.substr(at, end - at);
         at = end + 1;
-        assembler::object_header header;
+        objfile::object_header header;
         if (!linker::read_module_header(text, header)) return 0;
         linker::object_file file{.name = "F" + std::to_string(n) + ".OBJ", .text = std::string(text)};
         linker::add_module(state, std::move(file), header, std::nullopt);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,17 @@ TEST(Listing, HexLocation) {
     EXPECT_EQ(hex_location(0), "0000 0000");
     EXPECT_EQ(hex_location(0x00FE1A2C), "00FE 1A2C");
     EXPECT_EQ(hex_location(0xFFFFFFFF), "FFFF FFFF");
+}
+
+// A full disk must not pass for a written listing: close answers false when its writes
+// could not all be made.
+TEST(Listing, AFullDiskIsAFailedClose) {
+    std::FILE* listing_file = std::fopen("/dev/full", "w");
+    if (listing_file == nullptr) GTEST_SKIP() << "no /dev/full";
+    listing list({.file = true}, english, nullptr);
+    list.open(listing_file);
+    list.name_line("Source file", "A.ASM");
+    EXPECT_FALSE(list.close());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         golden_case{"a relative module with external references", "MAIN,,D", "2", 0,
                     {"MAIN.OBJ", "MAIN.LST"}, {}},
         golden_case{"every error listed in Spanish, no object file left", "ERRORS,,DE", "1", 1,
-                    {"ERRORS.LST", "ERRORS.OUT"}, {"ERRORS.OBJ"}}));
+                    {"ERRORS.LST", "ERRORS.OUT"}, {"ERRORS.OBJ"}}),
+    test_support::name_from_what());
 
 TEST_F(OrdilaRun, PlainLinesHaveNoEscapesBellsOrColours) {
     ASSERT_EQ(run("ERRORS,,S"), 1);

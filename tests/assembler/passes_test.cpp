@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/assembler/example_module.h"
+#include "tests/objfile/example_module.h"
+#include "tests/support/case_names.h"
 
 #include <string>
 #include <vector>
 
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
 namespace assembler {
 namespace {
@@ -22,7 +23,7 @@ struct assembled {
     std::string screen;
     std::uint32_t errors = 0;
     symbol_table symbols;
-    std::vector<segment_bounds> segments;
+    std::vector<objfile::segment_bounds> segments;
     bool relocatable = false;
 };
 
@@ -32,7 +33,7 @@ assembled assemble(std::string_view source, common::language lang = common::lang
     screen_report screen(nullptr, false, true);
     listing list(options, lang, &screen);
     list.open(nullptr);
-    object_writer object;
+    objfile::object_writer object;
     assembly run(lang);
     std::vector<std::string_view> lines = source_lines(source);
     pass_outputs out{.list = list, .object = object};
@@ -64,7 +65,7 @@ TEST(Passes, TheExampleModuleComesOutByteForByte) {
         "\tEND\n");
     EXPECT_EQ(a.errors, 0u) << a.screen;
     EXPECT_EQ(a.object,
-              testing_data::example_module);
+              objfile::testing_data::example_module);
 }
 
 // One source, the code stream it gives (without the marker) and its error count.
@@ -137,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         stream_case{"an empty EXTERN name gives 10", " EXTERN A,,B\n END\n", "", 1},
         stream_case{"a suffix on EQU gives 18", "X EQU.W 5\n END\n", "", 1},
         stream_case{"an unknown mnemonic gives 1", " FROB D0\n END\n", "", 1},
-        stream_case{"a label defined twice gives 3", "L NOP\nL NOP\n END\n", "", 1}));
+        stream_case{"a label defined twice gives 3", "L NOP\nL NOP\n END\n", "", 1}),
+    test_support::name_from_what());
 
 TEST(Passes, ThreeOrgBlocksMakeThreeSegments) {
     assembled a = assemble(
@@ -152,8 +154,8 @@ TEST(Passes, ThreeOrgBlocksMakeThreeSegments) {
     EXPECT_EQ(a.object.substr(0, a.object.find(";")),
               "0\r\n3\r\n2\r\n4096\r\n4\r\n8192\r\n2\r\n12288\r\n");
     EXPECT_EQ(code_stream(a), "4E71LLLL01020300LLLL4E75LLLL");
-    object_module module;
-    EXPECT_EQ(read_object_file(a.object, module), object_status::ok);
+    objfile::object_module module;
+    EXPECT_EQ(objfile::read_object_file(a.object, module), objfile::object_status::ok);
 }
 
 TEST(Passes, TheTwentyFirstSegmentIsRefused) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace assembler {
 namespace {
 
@@ -71,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Z", label_kind::global_not_initialized, 2},
         sequence_case{"GLOBAL, defined, defined again",
                       {{"G", glob_, 0}, {"G", abs_, 0}, {"G", abs_, error::duplicated_label}},
-                      "G", label_kind::global_absolute, 4}));
+                      "G", label_kind::global_absolute, 4}),
+    test_support::name_from_what());
 
 TEST(SymbolTable, CaseMattersAndNamesAreInByteOrder) {
     symbol_table table;
@@ -135,6 +138,27 @@ TEST(SymbolTable, SetValueKeepsLocalOrGlobal) {
     EXPECT_EQ(table.find("L")->kind, label_kind::local_absolute);
     table.set_value("L", 9, true);
     EXPECT_EQ(table.find("L")->kind, label_kind::local_relative);
+}
+
+// The object file's symbol lines: name order, the object file's kind numbers, negative
+// values as 32 bits, and no line for a global declared and never defined.
+TEST(SymbolTable, ObjectSymbolsLeaveOutGlobalsNeverDefined) {
+    symbol_table table;
+    ASSERT_EQ(table.enter_label("START", 0, label_request::declare_global, 1), error::ok);
+    ASSERT_EQ(table.enter_label("NEVER", 0, label_request::declare_global, 2), error::ok);
+    ASSERT_EQ(table.enter_label("OUT", 0, label_request::declare_external, 3), error::ok);
+    ASSERT_EQ(table.enter_label("START", 4, label_request::define_relative, 4), error::ok);
+    ASSERT_EQ(table.enter_label("MINUS", -2, label_request::define_absolute, 5), error::ok);
+    std::vector<objfile::object_symbol> symbols = object_symbols(table);
+    ASSERT_EQ(symbols.size(), 3u);
+    EXPECT_EQ(symbols[0].name, "MINUS");
+    EXPECT_EQ(symbols[0].value, 0xFFFFFFFEu);
+    EXPECT_EQ(symbols[0].kind, objfile::object_kind::local_absolute);
+    EXPECT_EQ(symbols[1].name, "OUT");
+    EXPECT_EQ(symbols[1].kind, objfile::object_kind::external);
+    EXPECT_EQ(symbols[2].name, "START");
+    EXPECT_EQ(symbols[2].value, 4u);
+    EXPECT_EQ(symbols[2].kind, objfile::object_kind::global_relative);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ TEST_P(demo_script, runs_what_is_built_and_keeps_other_files) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, demo_script, ::testing::ValuesIn(demo_cases),
-                         [](const auto& p) { return linker::testing::case_name(p.param.name); });
+                         [](const auto& p) { return test_support::case_name(p.param.name); });
 
 }  // namespace
 

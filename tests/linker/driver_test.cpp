@@ -9,6 +9,7 @@
 #include "linker/driver.h"
 #include "linker/screen_dialogue.h"
 #include "platform/headless_console.h"
+#include "tests/support/case_names.h"
 
 namespace linker {
 namespace {
@@ -173,7 +174,7 @@ TEST_P(basten_endings, end_with_their_message_and_exit_code) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, basten_endings, ::testing::ValuesIn(endings), [](const auto& p) { return testing::case_name(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, basten_endings, ::testing::ValuesIn(endings), [](const auto& p) { return test_support::case_name(p.param.name); });
 
 TEST(basten_lines, an_expression_failure_still_writes_both_files) {
     const testing::scratch_directory dir;

@@ -1,6 +1,5 @@
 #include "link_fixture.h"
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -30,16 +29,9 @@ std::string symbol_line(std::string_view name, std::uint32_t value, int kind) {
 }
 
 void enter(link_state& state, std::string name, std::string text, std::optional<std::int32_t> position) {
-    assembler::object_header header;
+    objfile::object_header header;
     if (!read_module_header(text, header)) throw std::runtime_error("bad header in fixture " + name);
     add_module(state, object_file{.name = std::move(name), .text = std::move(text)}, header, position);
-}
-
-std::string case_name(std::string_view description) {
-    std::string name(description);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
 }
 
 scratch_directory::scratch_directory() {

@@ -31,9 +31,6 @@ std::string symbol_line(std::string_view name, std::uint32_t value, int kind);
 void enter(link_state& state, std::string name, std::string text,
            std::optional<std::int32_t> position = std::nullopt);
 
-// A test case's description as a GoogleTest name: letters, digits and '_'.
-std::string case_name(std::string_view description);
-
 // A fresh directory under the system's temporary directory, removed at the end.
 class scratch_directory {
 public:

@@ -8,6 +8,7 @@
 
 #include "link_fixture.h"
 #include "linker/placement.h"
+#include "tests/support/case_names.h"
 
 namespace linker {
 namespace {
@@ -120,7 +121,7 @@ TEST_P(placement, places_segments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, placement, ::testing::ValuesIn(cases),
-                         [](const auto& p) { return testing::case_name(p.param.name); });
+                         [](const auto& p) { return test_support::case_name(p.param.name); });
 
 TEST(module_numbers, come_from_the_first_segment_in_placement_order) {
     link_state state;

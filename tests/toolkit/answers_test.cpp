@@ -1,6 +1,7 @@
 // Answer letters per language, wait_key, ask_key, and the status box.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace ui {
@@ -13,6 +14,7 @@ using testing_support::k;
 using testing_support::toolkit_screen;
 
 struct answer_case {
+    const char* what;
     language lang;
     std::vector<key_code> script;
     int answer;          // what ask_key returns
@@ -38,13 +40,14 @@ TEST_P(ask_key_cases, takes_only_the_language_letters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(toolkit, ask_key_cases, ::testing::Values(
-    answer_case{language::english, {k('y')}, 'Y', true, 0},
-    answer_case{language::english, {k('Y')}, 'Y', true, 0},
-    answer_case{language::english, {k('O'), k('S'), k('n')}, 'N', false, 2},
-    answer_case{language::french, {k('y'), k('o')}, 'O', true, 1},
-    answer_case{language::catalan, {k('Y'), k('s')}, 'S', true, 1},
-    answer_case{language::spanish, {k('N')}, 'N', false, 0},
-    answer_case{language::spanish, {key::f1, key::esc}, 27, false, 1}));
+    answer_case{"english y",                      language::english, {k('y')}, 'Y', true, 0},
+    answer_case{"english Y",                      language::english, {k('Y')}, 'Y', true, 0},
+    answer_case{"english O and S refused, then n", language::english, {k('O'), k('S'), k('n')}, 'N', false, 2},
+    answer_case{"french y refused, then o",       language::french, {k('y'), k('o')}, 'O', true, 1},
+    answer_case{"catalan Y refused, then s",      language::catalan, {k('Y'), k('s')}, 'S', true, 1},
+    answer_case{"spanish N",                      language::spanish, {k('N')}, 'N', false, 0},
+    answer_case{"spanish F1 refused, then ESC",   language::spanish, {key::f1, key::esc}, 27, false, 1}),
+    test_support::name_from_what());
 
 TEST_F(toolkit_screen, ask_key_writes_the_question_at_column_5_of_the_last_row) {
     open_window(ctx, dialog_window, no_frame, "");

@@ -2,6 +2,7 @@
 // ESC and padding.
 #include <gtest/gtest.h>
 
+#include "tests/support/case_names.h"
 #include "tests/toolkit/toolkit_fixture.h"
 
 namespace ui {
@@ -65,11 +66,7 @@ TEST_P(read_field_cases, edits_as_the_keys_say) {
 }
 
 INSTANTIATE_TEST_SUITE_P(toolkit, read_field_cases, ::testing::ValuesIn(field_cases),
-                         [](const auto& param_info) {
-                             std::string name(param_info.param.name);
-                             for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& p) { return test_support::case_name(p.param.name); });
 
 TEST(field_classes, membership) {
     struct row { char c; std::uint8_t classes; bool in; };

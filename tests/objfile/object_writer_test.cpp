@@ -1,19 +1,19 @@
 // The object writer: the layout of the example module byte for byte, where records go,
 // segment padding, and what the reader makes of what the writer wrote.
-#include "assembler/object_writer.h"
+#include "objfile/object_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/assembler/example_module.h"
+#include "tests/objfile/example_module.h"
+#include "tests/support/case_names.h"
 
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
-#include "assembler/listing.h"
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
-namespace assembler {
+namespace objfile {
 namespace {
 
 struct reference_at {
@@ -37,15 +37,15 @@ asmcore::machine_code code_of(std::initializer_list<std::uint16_t> words,
 }
 
 TEST(ObjectWriter, WritesTheExampleModuleExactly) {
-    symbol_table table;
-    ASSERT_EQ(table.enter_label("START", 0, label_request::declare_global, 1), 0);
-    ASSERT_EQ(table.enter_label("OUT", 0, label_request::declare_external, 2), 0);
-    ASSERT_EQ(table.enter_label("START", 0, label_request::define_relative, 3), 0);
-    ASSERT_EQ(table.enter_label("LOOP", 2, label_request::define_relative, 4), 0);
+    const object_symbol symbols[] = {
+        {.name = "LOOP",  .value = 2, .kind = object_kind::local_relative},
+        {.name = "OUT",   .value = 0, .kind = object_kind::external},
+        {.name = "START", .value = 0, .kind = object_kind::global_relative},
+    };
     const segment_bounds segments[] = {{.origin = 0, .end = 12}};
 
     object_writer writer;
-    writer.write_header(true, segments, table);
+    writer.write_header(true, segments, symbols);
     writer.write_instruction(code_of({0x7000}));
     writer.write_instruction(code_of({0x4EB9, 0, 0}, {{"OUT", 1}}));
     writer.write_instruction(code_of({0x60F8}));
@@ -56,13 +56,25 @@ TEST(ObjectWriter, WritesTheExampleModuleExactly) {
               testing_data::example_module);
 }
 
-TEST(ObjectWriter, LeavesOutGlobalsNeverDefinedAndWritesAnEmptyTable) {
-    symbol_table table;
-    ASSERT_EQ(table.enter_label("NEVER", 0, label_request::declare_global, 1), 0);
+TEST(ObjectWriter, WritesAnEmptyTable) {
     object_writer writer;
     const segment_bounds segments[] = {{.origin = 0x1000, .end = 0x1002}};
-    writer.write_header(false, segments, table);
+    writer.write_header(false, segments, {});
     EXPECT_EQ(writer.text(), "0\r\n1\r\n2\r\n4096\r\n;\r\n");
+}
+
+TEST(ObjectWriter, SymbolLinesPadTheNameAndWriteEightDigits) {
+    const object_symbol symbols[] = {
+        {.name = "FIFTEEN_LETTERS", .value = 0xFFFFFFFE, .kind = object_kind::global_absolute},
+        {.name = "A",               .value = 0x00025000, .kind = object_kind::local_absolute},
+    };
+    object_writer writer;
+    const segment_bounds segments[] = {{.origin = 0, .end = 0}};
+    writer.write_header(false, segments, symbols);
+    EXPECT_EQ(writer.text(), "0\r\n1\r\n0\r\n0\r\n"
+                             "FIFTEEN_LETTERS FFFFFFFE 4\r\n"
+                             "A               00025000 0\r\n"
+                             ";\r\n");
 }
 
 // Where the records of one instruction stand, and that the reader then fills each
@@ -106,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "23FC00000000KKKK\r\nEXT\r\n00000000"},
         placement_case{"MOVE.L 0(A0),EXT: a zero displacement and the address's high word",
                        code_of({0x21E8, 0, 0, 0}, {{"EXT", 2}}),
-                       "21E80000KKKK\r\nEXT\r\n00000000"}));
+                       "21E80000KKKK\r\nEXT\r\n00000000"}),
+    test_support::name_from_what());
 
 TEST(ObjectWriter, PadsAnOddSegmentBeforeItsMarker) {
     object_writer writer;
@@ -118,27 +131,17 @@ TEST(ObjectWriter, PadsAnOddSegmentBeforeItsMarker) {
     EXPECT_EQ(writer.text(), "41424300LLLL00000000LLLL");
 }
 
-// A full disk must not pass for a written file: the object writer and the listing both
-// answer false on close when their writes could not all be made.
+// A full disk must not pass for a written file: the writer answers false on close when
+// its writes could not all be made (the listing's test is in tests/assembler).
 TEST(ObjectWriter, AFullDiskIsAFailedClose) {
     std::FILE* object_file = std::fopen("/dev/full", "w");
-    std::FILE* listing_file = std::fopen("/dev/full", "w");
-    if (object_file == nullptr || listing_file == nullptr) {
-        if (object_file != nullptr) std::fclose(object_file);
-        if (listing_file != nullptr) std::fclose(listing_file);
-        GTEST_SKIP() << "no /dev/full";
-    }
+    if (object_file == nullptr) GTEST_SKIP() << "no /dev/full";
     object_writer writer;
     writer.open(object_file);
     writer.write_zeros(100000);  // past the buffer: written before the close
     writer.end_segment();
     EXPECT_FALSE(writer.close());
-
-    listing list({.file = true}, common::language::english, nullptr);
-    list.open(listing_file);
-    list.name_line("Source file", "A.ASM");
-    EXPECT_FALSE(list.close());
 }
 
 }  // namespace
-}  // namespace assembler
+}  // namespace objfile

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace assembler {
+namespace objfile {
 
 // Why an object file could not be read; the linker shows every one of them as
 // "Incorrect format of file '%s'".
@@ -117,4 +117,4 @@ object_status read_object_file(std::string_view text, object_module& module);
 // "ok", "bad number", ... : the status in a few English words.
 std::string_view object_status_name(object_status status);
 
-}  // namespace assembler
+}  // namespace objfile

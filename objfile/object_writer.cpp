@@ -1,14 +1,11 @@
-#include "assembler/object_writer.h"
+#include "objfile/object_writer.h"
 
 #include <charconv>
 
-namespace assembler {
+namespace objfile {
 namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
-
-// The kinds that reach the object file; a global never defined stays out.
-bool written_kind(label_kind kind) { return kind != label_kind::global_not_initialized; }
 
 bool zero_pair_at(const asmcore::machine_code& code, std::size_t w) {
     return w + 1 < code.word_count && code.words[w] == 0 && code.words[w + 1] == 0;
@@ -39,7 +36,7 @@ bool object_writer::close() { return file_.close(); }
 void object_writer::put(std::string_view s) { file_.put(s); }
 
 void object_writer::write_header(bool relocatable, std::span<const segment_bounds> segments,
-                                 const symbol_table& table) {
+                                 std::span<const object_symbol> symbols) {
     char number[16];
     auto line = [&](std::int64_t value) {
         auto [end, ec] = std::to_chars(number, number + sizeof number, value);
@@ -54,15 +51,13 @@ void object_writer::write_header(bool relocatable, std::span<const segment_bound
         line(static_cast<std::int32_t>(s.origin));
     }
     std::string row;
-    for (const auto& [name, entry] : table.labels()) {
-        if (!written_kind(entry.kind)) continue;
-        row.assign(name);
+    for (const object_symbol& symbol : symbols) {
+        row.assign(symbol.name);
         if (row.size() < 15) row.append(15 - row.size(), ' ');
         row += ' ';
-        auto value = static_cast<std::uint32_t>(entry.value);
-        for (int shift = 28; shift >= 0; shift -= 4) row += hex_digits[(value >> shift) & 0xF];
+        for (int shift = 28; shift >= 0; shift -= 4) row += hex_digits[(symbol.value >> shift) & 0xF];
         row += ' ';
-        row += static_cast<char>('0' + static_cast<int>(entry.kind));
+        row += static_cast<char>('0' + static_cast<int>(symbol.kind));
         row += "\r\n";
         put(row);
     }
@@ -107,4 +102,4 @@ void object_writer::end_segment() {
     segment_digits_ = 0;
 }
 
-}  // namespace assembler
+}  // namespace objfile

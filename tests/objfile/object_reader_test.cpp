@@ -1,15 +1,16 @@
 // The object reader on hand-written files: the three scans, the two places a record may
 // stand, and files that must be refused.
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/assembler/example_module.h"
+#include "tests/objfile/example_module.h"
+#include "tests/support/case_names.h"
 
 #include <string>
 #include <vector>
 
-namespace assembler {
+namespace objfile {
 namespace {
 
 using testing_data::example_module;
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         reference_case{"a record just before its placeholder, behind an immediate 0",
                        "23FC00000000KKKK\r\nEXT\r\n00000000LLLL", "23FC0000000000000000", {6}},
         reference_case{"the expression may hold the letter L",
-                       "KKKK\r\nOUT+LEN\r\n4EB900000000LLLL", "4EB900000000", {2}}));
+                       "KKKK\r\nOUT+LEN\r\n4EB900000000LLLL", "4EB900000000", {2}}),
+    test_support::name_from_what());
 
 TEST(ObjectReader, SkipsEarlierSegmentsWholeRecordsIncluded) {
     constexpr std::string_view three =
@@ -147,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"a record with nothing to fill", "0\n1\n2\n0\n;\nKKKK\nX\n4E71LLLL",
                      object_status::unfilled_reference},
         refused_case{"code longer than the header says", "0\n1\n2\n0\n;\n4E714E71LLLL",
-                     object_status::length_mismatch}));
+                     object_status::length_mismatch}),
+    test_support::name_from_what());
 
 }  // namespace
-}  // namespace assembler
+}  // namespace objfile

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace assembler::testing_data {
+namespace objfile::testing_data {
 
 inline constexpr std::string_view example_module =
     "1\r\n1\r\n12\r\n0\r\n"
@@ -14,4 +14,4 @@ inline constexpr std::string_view example_module =
     ";\r\n"
     "7000KKKK\r\nOUT\r\n4EB90000000060F84E75LLLL";
 
-}  // namespace assembler::testing_data
+}  // namespace objfile::testing_data

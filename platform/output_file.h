@@ -1,4 +1,4 @@
-// A file that ordila writes (the object file, the listing) through one buffer.
+// A text file written through one buffer (ordila's object file and listing).
 //
 //   output_file     text on its way to one file
 //     open          writes to this file from now on (nullptr: kept in text())
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace assembler {
+namespace platform {
 
 class output_file {
   public:
@@ -37,4 +37,4 @@ class output_file {
     std::string buffer_;
 };
 
-}  // namespace assembler
+}  // namespace platform

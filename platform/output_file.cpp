@@ -1,6 +1,6 @@
-#include "assembler/output_file.h"
+#include "platform/output_file.h"
 
-namespace assembler {
+namespace platform {
 
 void output_file::put(std::string_view s) {
     buffer_ += s;
@@ -23,4 +23,4 @@ bool output_file::close() {
     return !write_failed_;
 }
 
-}  // namespace assembler
+}  // namespace platform

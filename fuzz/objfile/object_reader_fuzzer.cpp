@@ -5,22 +5,22 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    assembler::object_module module;
-    assembler::object_status status = assembler::read_object_file(text, module);
-    if (status == assembler::object_status::ok) {
-        for (const assembler::segment_code& code : module.code)
-            for (const assembler::external_reference& r : code.references)
+    objfile::object_module module;
+    objfile::object_status status = objfile::read_object_file(text, module);
+    if (status == objfile::object_status::ok) {
+        for (const objfile::segment_code& code : module.code)
+            for (const objfile::external_reference& r : code.references)
                 if (r.offset + 4 > code.bytes.size()) std::abort();
     }
-    assembler::object_header header;
-    if (assembler::read_object_header(text, header) == assembler::object_status::ok) {
+    objfile::object_header header;
+    if (objfile::read_object_header(text, header) == objfile::object_status::ok) {
         for (int s = 1; s <= static_cast<int>(header.segments.size()); ++s) {
-            assembler::segment_code code;
-            (void)assembler::read_object_segment(text, s, code);
+            objfile::segment_code code;
+            (void)objfile::read_object_segment(text, s, code);
         }
     }
     return 0;

@@ -4,7 +4,7 @@
 //   segment_bounds      origin and end of one segment as pass 1 found them
 //   object_writer       the object file of one run
 //     open              writes to this file from now on (nullptr: kept in text())
-//     write_header      relocation flag, segments, the symbol table and ";"
+//     write_header      relocation flag, segments, the symbol lines and ";"
 //     write_instruction the code of one instruction, with its records placed so that the
 //                       linker fills the right words
 //     write_bytes       data, storage or padding as hexadecimal digits
@@ -23,10 +23,10 @@
 #include <string_view>
 
 #include "asmcore/encoder.h"
-#include "assembler/output_file.h"
-#include "assembler/symbol_table.h"
+#include "objfile/object_reader.h"
+#include "platform/output_file.h"
 
-namespace assembler {
+namespace objfile {
 
 struct segment_bounds {
     std::uint32_t origin = 0;
@@ -47,8 +47,9 @@ class object_writer {
     object_writer& operator=(const object_writer&) = delete;
 
     void open(std::FILE* file);
+    // The symbol lines go out in the order given (ordila gives them in name order).
     void write_header(bool relocatable, std::span<const segment_bounds> segments,
-                      const symbol_table& table);
+                      std::span<const object_symbol> symbols);
     void write_instruction(const asmcore::machine_code& code);
     void write_bytes(std::string_view hex);
     void write_zeros(std::uint32_t count);
@@ -60,8 +61,8 @@ class object_writer {
   private:
     void put(std::string_view s);
 
-    output_file file_;
+    platform::output_file file_;
     std::uint32_t segment_digits_ = 0;  // hexadecimal digits of the current segment
 };
 
-}  // namespace assembler
+}  // namespace objfile

@@ -1,12 +1,12 @@
 // Reading object files: three scans over the text, each from the beginning, as the
 // linker makes them (header, symbols, the code of one segment).
-#include "assembler/object_reader.h"
+#include "objfile/object_reader.h"
 
 #include <array>
 #include <charconv>
 #include <deque>
 
-namespace assembler {
+namespace objfile {
 namespace {
 
 // A position in the file's text with the few scans the format needs.
@@ -216,4 +216,4 @@ std::string_view object_status_name(object_status status) {
     return "unknown";
 }
 
-}  // namespace assembler
+}  // namespace objfile
