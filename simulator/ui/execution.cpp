@@ -40,7 +40,7 @@ constexpr common::catalog_row texts[] = {
     {{"EXECUCIO PAS A PAS", "EJECUCION PASO A PASO", "STEP BY STEP EXECUTION", "EXÉCUTION PAS A PAS"}},  // 5
     {{"Memòria no assignada !", "¡ Memoria no asignada !", "Memory is not mapped !", "Mémoire non assignée !"}},
     {{"ERROR: No es pot obrir el fitxer de traça", "ERROR: No se puede abrir el fichero de traza", "ERROR: Unable to open trace file", "ERREUR: Impossible d'ouvrir le fichier de trace"}},
-    {{"Execució aturada al punt d'aturada núm. %d ", "Ejecución parada en el punto de parada núm. %d ", "Execution stopped at breakpoint num. %d ", "Exécution arrêtée au point d'arrêt num. %d "}},
+    {{"Execució aturada al punt de ruptura núm. %d ", "Ejecución parada en el punto de ruptura núm. %d ", "Execution stopped at breakpoint num. %d ", "Exécution arrêtée au point d'arrêt num. %d "}},
     {{"Final del bloc de memòria !", "¡ Fin del bloque de memoria !", "End of memory block !", "Fin du bloc mémoire !"}},
     {{"Executant...", "Ejecutando...", "Executing...", "Exécution..."}},  // 10
     {{"   F1-F7: Ints.    F8: Visual. ints.    F9: Visual. bkpts.    F10: Stop/Reset",
@@ -60,17 +60,17 @@ constexpr common::catalog_row texts[] = {
     {{"Int.&Reset", "Int.&Reset", "Int.&Reset", "Int.&Reset"}},
     {{"Continua", "Continúa", "Continu.", "Continuer"}},
     {{"Pas a pas", "Paso/paso", "Step/step", "Pas à pas"}},
-    {{"P. aturada ", "P. parada  ", "Breakpoints", "P. d'arrêt "}},  // 25
+    {{"P. ruptura ", "P. ruptura ", "Breakpoints", "P. d'arrêt "}},  // 25
     {{"EXECUCIO CONTINUA", "EJECUCION CONTINUA", "CONTINUOUS EXECUTION", "EXÉCUTION CONTINUE"}},
     {{"Adreça d'aturada de l'execució: ", "Dirección de parada de la ejecución: ", "Stop execution address: ", "Adresse d'arrêt de l'exécution: "}},
     {{"La finestra de ports ja està activada !", "¡ La ventana de puertos ya está activada !", "Ports window still activated !", "La fenêtre des ports est déjà activée !"}},
     {{"S'ha activat la interrupció", "Se ha activado la interrupción", "Interruption has been activated", "L'interruption a été activée"}},
     {{"PUNTS D'ATURADA", "PUNTOS DE PARADA", "BREAKPOINTS", "POINTS D'ARRET"}},  // 30
-    {{"Definició p. atur.  ", "Definición p. parada", "Brkpts. definition ", "Définition p. arrêt"}},
-    {{"Activació p. atur.  ", "Activación p. parada", "Brkpts. activation ", "Activation p. arrêt"}},
+    {{"Definició p. rupt.  ", "Definición p. rupt. ", "Brkpts. definition ", "Définition p. arrêt"}},
+    {{"Activació p. rupt.  ", "Activación p. rupt. ", "Brkpts. activation ", "Activation p. arrêt"}},
     {{"Reinicia comptadors", "Reinicia contadores", "Reset counters", "Remise à zéro compt."}},
-    {{"Esborra p. aturada ", "Borra p. parada    ", "Delete breakpoints ", "Efface p. d'arrêt  "}},
-    {{"Mostra p. aturada   ", "Muestra p. parada   ", "Display breakpoints ", "Affiche p. d'arrêt  "}},  // 35
+    {{"Esborra p. ruptura ", "Borra p. ruptura   ", "Delete breakpoints ", "Efface p. d'arrêt  "}},
+    {{"Mostra p. ruptura   ", "Muestra p. ruptura  ", "Display breakpoints ", "Affiche p. d'arrêt  "}},  // 35
     {{"Surt ", "Salir ", "Quit ", "Quitter "}},
     {{"MEMORIA", "MEMORIA", "MEMORY", "MÉMOIRE"}},
     {{"Adreça inicial: %lX", "Dirección inicial: %lX", "Initial address: %lX", "Adresse initiale: %lX"}},

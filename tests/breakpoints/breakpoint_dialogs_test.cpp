@@ -346,8 +346,8 @@ TEST_F(dialogs, select_asks_by_state_in_the_language_and_switches) {
          "Breakpoint active. Do you want to inhibit it (Y/N)?",
          "Breakpoint inactive. Do you want to active it (Y/N)?"},
         {common::language::spanish, 's', " ACTIVACION DE PUNTOS DE PARADA ",
-         "Punto de parada activo. ¿Desea inhibirlo (S/N)?",
-         "Punto de parada inactivo. ¿Desea activarlo (S/N)?"},
+         "Punto de ruptura activo. ¿Desea inhibirlo (S/N)?",
+         "Punto de ruptura inactivo. ¿Desea activarlo (S/N)?"},
     };
     for (const language_case& c : cases) {
         state.context.language = c.language;
