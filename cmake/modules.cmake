@@ -31,14 +31,6 @@ function(m68k_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-  # GCC 12 at -O3 (Release) warns -Wrestrict inside libstdc++'s inlined std::string code
-  # for "text" + std::string (GCC bug 105329, a false positive of GCC 12); with
-  # -Werror that stopped ten test files. Only the tests build such strings, so only they,
-  # and only under GCC 12, go without that one warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
-     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${name} PRIVATE -Wno-restrict)
-  endif()
   target_compile_definitions(${name} PRIVATE
     M68K_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     M68K_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
