@@ -655,8 +655,14 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
         show_message(state, message);
         return st::ok;
     };
+    // Whether drawing waits for the flush clock depends on the options, which no
+    // dialog of a run changes, and on the step mode: looked at again when that changes.
+    bool eager_for_step_mode = !step_mode;
     do {
-        windows.set_eager(pacing.draw_eagerly || !may_draw_lazily(state, step_mode));
+        if (eager_for_step_mode != step_mode) {
+            eager_for_step_mode = step_mode;
+            windows.set_eager(pacing.draw_eagerly || !may_draw_lazily(state, step_mode));
+        }
         bool paused = false;
         // 5.1 The step key bar.
         if (step_mode && pause_wanted(state)) {
@@ -670,7 +676,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
             }
         }
         // 5.2 Breakpoints, in continuous runs only.
-        if (!step_mode) {
+        if (!step_mode && state.breakpoints.count() != 0) {
             if (const int number = state.breakpoints.check_breakpoint(r.working_pc & address_mask); number != 0) {
                 if (!refresh_wanted(state, step_mode) && windows.bring_up_to_date() != 0)
                     return stop_with(row::end_of_block);
@@ -706,7 +712,7 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
         // 5.4 to 5.6 The instruction (step() turns 0 and 78 into 72 under T).
         const std::uint32_t fetched_at = r.working_pc;
         const common::status_code outcome = machine::step(m, host);
-        const bool wanted = refresh_wanted(state, step_mode);
+        bool wanted = refresh_wanted(state, step_mode);
         if (wanted) {
             windows.registers_changed();
         } else {
@@ -729,8 +735,10 @@ common::status_code run_program(voskar_state& state, std::uint32_t start, std::u
                 if (!step_mode) executing_banner(state);
             }
         }
-        // 5.8 The disassembly window follows the PC.
-        if (refresh_wanted(state, step_mode)) {
+        // 5.8 The disassembly window follows the PC. Only exception processing can
+        // have changed the display rule since the instruction.
+        if (outcome != st::ok) wanted = refresh_wanted(state, step_mode);
+        if (wanted) {
             if (windows.follow_pc(r.working_pc & address_mask) != 0) return stop_with(row::end_of_block);
         } else {
             windows.pc_changed();
