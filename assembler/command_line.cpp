@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 #include "common/file_names.h"
 
 namespace assembler {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 
 namespace assembler {
 namespace {

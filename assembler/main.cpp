@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 #include "assembler/program.h"
 #include "assembler/screen_report.h"
 #include "common/language.h"

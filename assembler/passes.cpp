@@ -8,7 +8,7 @@
 #include <array>
 
 #include "asmcore/expression.h"
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 
 namespace assembler {
 namespace {

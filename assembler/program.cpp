@@ -8,7 +8,7 @@
 
 #include "assembler/command_line.h"
 #include "assembler/listing.h"
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 #include "assembler/passes.h"
 #include "common/catalog.h"
 #include "objfile/object_writer.h"

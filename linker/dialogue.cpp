@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 
 namespace linker {
 namespace {

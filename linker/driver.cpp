@@ -10,7 +10,7 @@
 
 #include "common/file_names.h"
 #include "linker/map_file.h"
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 #include "linker/module_list.h"
 #include "linker/placement.h"
 #include "linker/s28_writer.h"

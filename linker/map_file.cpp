@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 
 namespace linker {
 namespace {

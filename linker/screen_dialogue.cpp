@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "asmcore/expression.h"
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 
 namespace linker {
 namespace {

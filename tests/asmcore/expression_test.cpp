@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "asmcore/expression.h"
-#include "tests/asmcore/symbols.h"
+#include "tests/asmcore/symbol_fixture.h"
 
 namespace asmcore {
 namespace {

@@ -19,7 +19,7 @@
 #include "asmcore/encoder.h"
 #include "asmcore/mnemonics.h"
 #include "asmcore/scanner.h"
-#include "tests/asmcore/symbols.h"
+#include "tests/asmcore/symbol_fixture.h"
 
 namespace asmcore {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "asmcore/mnemonics.h"
 #include "asmcore/scanner.h"
-#include "tests/asmcore/symbols.h"
+#include "tests/asmcore/symbol_fixture.h"
 
 namespace asmcore {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 #include "common/catalog.h"
 
 namespace assembler {

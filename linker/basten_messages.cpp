@@ -1,4 +1,4 @@
-#include "linker/messages.h"
+#include "linker/basten_messages.h"
 
 #include <array>
 #include <cstddef>

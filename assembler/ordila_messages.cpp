@@ -1,4 +1,4 @@
-#include "assembler/messages.h"
+#include "assembler/ordila_messages.h"
 
 #include <array>
 
