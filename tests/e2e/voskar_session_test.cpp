@@ -167,3 +167,31 @@ TEST_P(voskar_session, StepsRunsToABreakpointAndAnswersThePorts) {
 INSTANTIATE_TEST_SUITE_P(languages, voskar_session, ::testing::ValuesIn(cases), test_support::name_from_what());
 
 }  // namespace
+
+namespace {
+
+// Keys typed ahead or pasted in one burst are all taken, in order: the menu keys
+// and ten Spaces sent at once step the demo exactly ten instructions.
+TEST(voskar_typed_ahead, ABurstOfKeysIsTakenWholeAndInOrder) {
+    if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
+    test_support::tmux_session session{"m68k_voskar_burst"};
+    const std::string voskar = std::string(M68K_BIN_DIR) + "/voskar";
+    const std::string demo = std::string(M68K_SOURCE_DIR) + "/examples/DEMO.S28";
+    session.start("M68K_QUIET=1 " + voskar + " -i2 -f " + demo + "; echo EXIT=\\$?; sleep 60", 90, 28);
+    ASSERT_TRUE(session.wait_for("MAIN:     Execution")) << session.screen();
+    // E, S and Enter in one burst: EXECUTION, Step/Step, start at the PC.
+    session.tmux("send-keys -t t 'es' Enter");
+    ASSERT_TRUE(session.wait_for("Space:One Step")) << session.screen();
+    // MOVEQ, then three rounds of ADDQ, MOVE.B, CMPI, BNE less the last two: D0 = 3.
+    session.tmux("send-keys -t t '          '");
+    ASSERT_TRUE(session.wait_for("PC:00025004")) << session.screen();
+    EXPECT_NE(session.screen().find("D0:00000003"), std::string::npos) << session.screen();
+    session.keys("Escape");
+    ASSERT_TRUE(session.wait_for("End of execution")) << session.screen();
+    session.keys("Enter");
+    ASSERT_TRUE(session.wait_for("EXECUTION: Go")) << session.screen();
+    session.keys("M-x");
+    EXPECT_TRUE(session.wait_for("EXIT=0")) << session.screen();
+}
+
+}  // namespace
