@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The machine benchmark: simrun runs bench68k (1000 outer iterations, about 329
-# million instructions) a few times; prints the median instructions per second.
+# The machine benchmark: simrun runs the benchmark program bench/programs/BENCH68K.ASM
+# (assembled and linked by the build's own ordila and basten; 1000 outer iterations,
+# about 329 million instructions) a few times; prints the median instructions per second.
 # Then the same program with an output port that it never touches (-o 060000, in a
 # block of its own) against the same map without it, run in turn: a port must cost
 # the accesses that cannot reach it next to nothing.
@@ -9,29 +10,26 @@ set -euo pipefail
 bin=${1:?usage: run.sh BIN_DIR [RUNS]}
 runs=${2:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-# The shared folder lies beside the checkout (one level further up from a worktree).
-shared=""
-for candidate in "$here/../../../shared/bench" "$here/../../../../shared/bench"; do
-    [ -f "$candidate/bench68k.s28" ] && { shared=$(cd "$candidate" && pwd); break; }
-done
-[ -n "$shared" ] || { echo "machine bench: shared/bench not found beside the checkout" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+bash "$here/../programs/build.sh" "$bin" "$work/program"
+program=$work/program
 
 cat > "$work/bench.state" <<'STATE'
-* bench68k with 1000 outer iterations, started in supervisor mode
+* BENCH68K with 1000 outer iterations, started in supervisor mode
 set 001004 000003E8
 PC 001000
 SR 2700
 STATE
 
-# The map of bench68k.mem as state file blocks, and a block for the port.
+# The map of BENCH68K.MEM as state file blocks, and a block for the port.
 {
-    echo "* bench68k.mem's blocks, a block IO for a port, 1000 outer iterations"
+    echo "* BENCH68K.MEM's blocks, a block IO for a port, 1000 outer iterations"
     while read -r first last type name; do
+        name=${name%$'\r'}
         [ -n "${name:-}" ] || continue
         printf 'block %s %s %X %s\n' "$name" "$first" $((16#$last - 16#$first + 1)) "$type"
-    done < "$shared/bench68k.mem"
+    done < "$program/BENCH68K.MEM"
     echo "block IO 060000 10 RAM"
     cat "$work/bench.state"
 } > "$work/ports.state"
@@ -40,7 +38,7 @@ STATE
 run_once() {
     local start finish count result ending
     start=$(date +%s.%N)
-    "$bin/simrun" "$@" -n 2000000000 -d 100C:1013 "$shared/bench68k.s28" > "$work/out"
+    "$bin/simrun" "$@" -n 2000000000 -d 100C:1013 "$program/BENCH68K.S28" > "$work/out"
     finish=$(date +%s.%N)
     count=$(awk '$1 == "instructions" { print $2 }' "$work/out")
     result=$(awk '$1 == "memory" { print $2 " " $3 $4 $5 $6 " " $7 $8 $9 $10 }' "$work/out")
@@ -57,9 +55,9 @@ run_once() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 rates=()
-for ((i = 0; i < runs; i++)); do rates+=("$(run_once -m "$shared/bench68k.mem" -s "$work/bench.state")"); done
+for ((i = 0; i < runs; i++)); do rates+=("$(run_once -m "$program/BENCH68K.MEM" -s "$work/bench.state")"); done
 awk -v r="$(median "${rates[@]}")" -v n="$runs" \
-    'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of bench68k, 1000 iterations)\n", r / 1e6, n }'
+    'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of BENCH68K, 1000 iterations)\n", r / 1e6, n }'
 
 # In turn, so that a drift of the machine's speed touches both alike.
 plain=()

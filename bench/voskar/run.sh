@@ -1,27 +1,22 @@
 #!/usr/bin/env bash
-# voskar's run loop benchmark: bench68k (100 outer iterations, about 32.9 million
-# instructions) run continuously by run_program on the headless console with
-# screen refresh on and off, beside the machine's own loop; the median of a few
-# runs of each, in instructions per second.
+# voskar's run loop benchmark: the benchmark program bench/programs/BENCH68K.ASM
+# (assembled and linked by the build's own ordila and basten; 100 outer iterations,
+# about 32.9 million instructions) run continuously by run_program on the headless
+# console with screen refresh on and off, beside the machine's own loop; the median
+# of a few runs of each, in instructions per second.
 #   bench/voskar/run.sh BIN_DIR [RUNS] [ITERATIONS]
 set -euo pipefail
 bin=${1:?usage: run.sh BIN_DIR [RUNS] [ITERATIONS]}
 runs=${2:-3}
 iterations=${3:-100}
 here=$(cd "$(dirname "$0")" && pwd)
-# The benchmark program lies in the shared folder beside the checkout, found as
-# bench/machine finds it (one level further up from a worktree).
-shared=""
-for candidate in "$here/../../../shared/bench" "$here/../../../../shared/bench"; do
-    [ -f "$candidate/bench68k.s28" ] && { shared=$(cd "$candidate" && pwd); break; }
-done
-[ -n "$shared" ] || { echo "voskar bench: shared/bench not found beside the checkout" >&2; exit 1; }
 [ -x "$bin/voskar_bench" ] || { echo "voskar bench: $bin/voskar_bench not built" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+bash "$here/../programs/build.sh" "$bin" "$work/program"
 
 for ((i = 0; i < runs; i++)); do
-    "$bin/voskar_bench" "$shared/bench68k.mem" "$shared/bench68k.s28" "$iterations" >> "$work/out"
+    "$bin/voskar_bench" "$work/program/BENCH68K.MEM" "$work/program/BENCH68K.S28" "$iterations" >> "$work/out"
 done
 median() {
     grep "^$1:" "$work/out" | awk '{ print $(NF - 2) }' | sort -n |
@@ -31,4 +26,4 @@ machine=$(median "machine loop")
 on=$(median "headless, refresh on")
 off=$(median "headless, refresh off")
 awk -v m="$machine" -v on="$on" -v off="$off" -v n="$runs" 'BEGIN {
-    printf "voskar run loop (median of %d runs of bench68k): refresh on %.1f M instructions/s, refresh off %.1f M instructions/s, machine loop %.1f M instructions/s (refresh off at %.0f %%)\n", n, on, off, m, 100 * off / m }'
+    printf "voskar run loop (median of %d runs of BENCH68K): refresh on %.1f M instructions/s, refresh off %.1f M instructions/s, machine loop %.1f M instructions/s (refresh off at %.0f %%)\n", n, on, off, m, 100 * off / m }'

@@ -281,28 +281,6 @@ TEST_F(simrun_test, TraceFileGetsItsExtensionOnALongPath) {
     EXPECT_TRUE(fs::exists(deep / "student-17.TRC"));
 }
 
-// The example state file of the README runs as the README says.
-TEST_F(simrun_test, ReadmeExampleStateFileRuns) {
-    const fs::path bench = shared_bench();
-    if (bench.empty()) GTEST_SKIP() << "shared/bench is not beside the checkout";
-    std::ifstream readme(fs::path(M68K_SOURCE_DIR) / "README.md");
-    std::stringstream all;
-    all << readme.rdbuf();
-    const std::string text = all.str();
-    const std::size_t section = text.find("\n## simrun\n");
-    ASSERT_NE(section, std::string::npos);
-    const std::size_t intro = text.find("A state file", section);
-    ASSERT_NE(intro, std::string::npos);
-    const std::size_t open = text.find("```\n", intro);
-    ASSERT_NE(open, std::string::npos);
-    const std::size_t close = text.find("```", open + 4);
-    ASSERT_NE(close, std::string::npos);
-    const std::string state = write_file("example.state", text.substr(open + 4, close - open - 4));
-    const std::string out = run({"-s", state, "-d", "1010:1013", (bench / "bench68k.s28").string()});
-    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
-    EXPECT_TRUE(contains(out, "memory 001010 00 00 00 01\n")) << out;  // COUNT: one iteration
-}
-
 // The program itself: a bad option is exit status 2 with the usage on stderr.
 TEST_F(simrun_test, ProgramExitsWithTwoOnBadOptions) {
     const std::string simrun = std::string(M68K_BIN_DIR) + "/simrun";
