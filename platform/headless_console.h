@@ -4,6 +4,7 @@
 //   headless_console
 //     push_key / push_keys / type_text   add to the key script
 //     keys_left          keys still in the script
+//     clear_script       drop the keys still in the script
 //     reads_past_end     blocking reads made after the script ran out
 //     tones / delays     every tone and delay requested, in order
 //     flushes            how many times the screen would have been shown
@@ -43,6 +44,8 @@ public:
     void type_text(std::string_view text);
     // Keys still waiting in the script.
     std::size_t keys_left() const { return script_.size(); }
+    // Drops the keys still waiting in the script.
+    void clear_script() { script_.clear(); }
     // Blocking reads made after the script ran out.
     int reads_past_end() const { return reads_past_end_; }
 

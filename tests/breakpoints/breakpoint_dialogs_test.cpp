@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/catalog.h"
 #include "platform/cp437.h"
+#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "toolkit/toolkit.h"
@@ -23,43 +24,9 @@ namespace {
 namespace key = platform::key;
 using platform::key_code;
 
-// A script entry that reads no key: the console keeps the screen as it stands.
+// A script entry that is no key: the screen of the next key wait is kept, so
+// that a test sees a dialog while it waits.
 constexpr key_code snapshot = 0xFFFF;
-
-// Keys from a script; at each `snapshot` entry the screen is kept, so that a
-// test sees a dialog while it waits. A dialog that reads on long after the
-// script ran out (ESC is given meanwhile) is stopped by an exception.
-class scripted_console final : public platform::console {
-public:
-    std::deque<key_code> script;
-    std::vector<platform::screen> snapshots;
-    std::vector<int> tones;  // frequencies, in order
-
-    key_code get_key() override {
-        while (!script.empty() && script.front() == snapshot) {
-            snapshots.push_back(display());
-            script.pop_front();
-        }
-        if (script.empty()) {
-            if (++reads_past_end_ > 100) throw std::runtime_error("the dialog reads on after its script");
-            return key::esc;
-        }
-        const key_code k = script.front();
-        script.pop_front();
-        return k;
-    }
-    std::optional<key_code> poll_key() override { return std::nullopt; }
-    void tone(int frequency_hz, int) override { tones.push_back(frequency_hz); }
-    void delay(int) override {}
-    void flush() override {}
-    void maybe_flush() override {}
-    std::uint64_t clock_ms() override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-
-private:
-    int reads_past_end_ = 0;
-};
 
 // `count` cells of screen row y from column x, as UTF-8.
 std::string text_at(const platform::screen& s, int x, int y, int count) {
@@ -88,19 +55,41 @@ std::string row_of(std::string_view number_and_conditions, std::string_view stat
 
 class dialogs : public ::testing::Test {
 protected:
-    scripted_console console;
+    platform::headless_console console;
     voskar_state state{console};
+    std::size_t keys_pushed = 0;           // keys put in the console's script so far
+    std::deque<std::size_t> snapshot_at;   // for each `snapshot` not taken yet, the keys before it
+    std::vector<platform::screen> snapshots;
 
     void SetUp() override {
+        console.on_key_wait = [this](const platform::screen& s) {
+            const std::size_t taken = keys_pushed - console.keys_left();
+            while (!snapshot_at.empty() && snapshot_at.front() <= taken) {
+                snapshots.push_back(s);
+                snapshot_at.pop_front();
+            }
+        };
         state.context.language = common::language::english;
         ASSERT_EQ(state.machine.memory.create_block("RAM", 0x1000, 0x2000), common::status::ok);
         state.machine.memory.blocks()[0].type = machine::block_ram;
     }
     // Adds the keys that type the text ('\r' is Enter, '\x1b' ESC).
     void type(std::string_view text) {
-        for (char c : text) console.script.push_back(platform::key_for_character(static_cast<std::uint8_t>(c)));
+        console.type_text(text);
+        keys_pushed += text.size();
     }
-    void press(std::initializer_list<key_code> keys) { console.script.insert(console.script.end(), keys); }
+    void press(std::initializer_list<key_code> keys) {
+        for (key_code k : keys) {
+            if (k == snapshot) {
+                snapshot_at.push_back(keys_pushed);
+            } else {
+                console.push_key(k);
+                ++keys_pushed;
+            }
+        }
+    }
+    // Every key and snapshot of the script was taken.
+    bool script_done() const { return console.keys_left() == 0 && snapshot_at.empty(); }
     // A breakpoint of the table, straight in; count 0 leaves the rest of the conditions.
     void define(std::initializer_list<std::pair<std::uint32_t, std::uint16_t>> conditions) {
         breakpoint b;
@@ -109,8 +98,11 @@ protected:
             b.conditions[i++] = {.address = address, .remaining = count, .status = breakpoint_on, .initial = count};
         ASSERT_TRUE(state.breakpoints.insert_breakpoint(b));
     }
-    const platform::screen& shot(std::size_t i) const { return console.snapshots.at(i); }
-    int tones_of(int hz) const { return static_cast<int>(std::count(console.tones.begin(), console.tones.end(), hz)); }
+    const platform::screen& shot(std::size_t i) const { return snapshots.at(i); }
+    int tones_of(int hz) const {
+        return static_cast<int>(std::count_if(console.tones().begin(), console.tones().end(),
+                                              [&](const platform::tone_record& t) { return t.frequency_hz == hz; }));
+    }
     // Everything but the dialog area, and the current window and attribute.
     struct outside_dialog {
         std::string rows;
@@ -216,7 +208,7 @@ TEST_F(dialogs, the_twenty_first_breakpoint_is_refused_and_the_table_kept) {
     EXPECT_EQ(rest_of_row(shot(0), 5, 24), "Breakpoint table is full.");
     EXPECT_EQ(state.breakpoints.count(), max_breakpoints);
     EXPECT_EQ(state.breakpoints.at(1).address(), 0x1002u);
-    EXPECT_TRUE(console.script.empty());
+    EXPECT_TRUE(script_done());
 }
 
 TEST_F(dialogs, esc_in_the_middle_of_a_definition_leaves_the_table_unchanged) {
@@ -234,7 +226,7 @@ TEST_F(dialogs, esc_in_the_middle_of_a_definition_leaves_the_table_unchanged) {
         ASSERT_EQ(state.breakpoints.count(), 1) << script;
         EXPECT_EQ(state.breakpoints.at(1).address(), 0x2000u);
         EXPECT_EQ(outside(), before) << script;
-        EXPECT_TRUE(console.script.empty());
+        EXPECT_TRUE(script_done());
         state.breakpoints.clear_breakpoints();
     }
 }
@@ -271,7 +263,7 @@ TEST_F(dialogs, view_lists_five_a_page_and_waits_between_pages) {
     EXPECT_EQ(listing_row(page2, 5), "");
     EXPECT_EQ(listing_row(page2, 8), " Press any key...");
 
-    EXPECT_TRUE(console.script.empty());
+    EXPECT_TRUE(script_done());
     EXPECT_EQ(outside(), before);
 }
 
@@ -280,7 +272,7 @@ TEST_F(dialogs, esc_ends_the_listing_and_a_full_page_asks_no_more) {
     press({key::esc, snapshot, key::space});
     view_breakpoints_dialog(state);
     EXPECT_EQ(listing_row(shot(0), 7), row_of("   5 001008    1  000000    0  000000    0  000000    0 ", "ON"));
-    EXPECT_TRUE(console.script.empty());
+    EXPECT_TRUE(script_done());
 
     state.breakpoints.clear_breakpoints();
     for (std::uint32_t i = 0; i < 5; ++i) define({{0x1000 + 2 * i, 1}});
@@ -288,7 +280,7 @@ TEST_F(dialogs, esc_ends_the_listing_and_a_full_page_asks_no_more) {
     view_breakpoints_dialog(state);
     EXPECT_EQ(listing_row(shot(1), 7).substr(0, 11), "   5 001008");
     EXPECT_EQ(listing_row(shot(1), 8), " Press any key...");
-    EXPECT_TRUE(console.script.empty());
+    EXPECT_TRUE(script_done());
 }
 
 // --- BREAKPTS Delete, Select, Reset --------------------------------------------------
@@ -301,15 +293,15 @@ TEST_F(dialogs, delete_all_asks_first_and_accepts_only_yes_or_no) {
     for (const delete_case c : {delete_case{'y', 0}, delete_case{'Y', 0}, delete_case{'n', 2}, delete_case{'N', 2}}) {
         define({{0x1000, 1}});
         define({{0x2000, 1}});
-        console.tones.clear();
+        console.clear_records();
         type("*\r");
         press({snapshot, key::esc, 'x', c.answer});
         if (c.left != 0) press({key::esc});  // "no" goes on with the dialog
         EXPECT_EQ(delete_breakpoints_dialog(state), common::status::ok);
         EXPECT_EQ(state.breakpoints.count(), c.left);
         EXPECT_EQ(tones_of(toolkit::error_beep_hz), 2);  // ESC and x are refused
-        EXPECT_TRUE(console.script.empty());
-        const platform::screen& asked = shot(console.snapshots.size() - 1);
+        EXPECT_TRUE(script_done());
+        const platform::screen& asked = shot(snapshots.size() - 1);
         EXPECT_EQ(rest_of_row(asked, 1, dialog_row(1)).find(" DELETE BREAKPOINTS "), 29u);
         EXPECT_EQ(text_at(asked, 5, dialog_row(3), 31), "Breakpoint number (* = All): * ");
         EXPECT_EQ(rest_of_row(asked, 5, dialog_row(4)), "Confirm deletion (Y/N)?");
@@ -351,7 +343,7 @@ TEST_F(dialogs, select_asks_by_state_in_the_language_and_switches) {
     };
     for (const language_case& c : cases) {
         state.context.language = c.language;
-        console.snapshots.clear();
+        snapshots.clear();
         define({{0x1000, 1}});
         define({{0x2000, 1}});
         state.breakpoints.breakpoint_off(2);
@@ -371,7 +363,7 @@ TEST_F(dialogs, select_asks_by_state_in_the_language_and_switches) {
         EXPECT_EQ(listing_row(shot(3), 4).substr(57), "ON");
         EXPECT_TRUE(state.breakpoints.at(1).on());
         EXPECT_TRUE(state.breakpoints.at(2).on());
-        EXPECT_TRUE(console.script.empty());
+        EXPECT_TRUE(script_done());
         state.breakpoints.clear_breakpoints();
     }
 }
@@ -420,8 +412,8 @@ TEST_F(dialogs, refused_numbers_beep_or_say_why) {
     define({{0x1000, 1}});
     define({{0x2000, 1}});
     for (const refusal& c : cases) {
-        console.tones.clear();
-        console.snapshots.clear();
+        console.clear_records();
+        snapshots.clear();
         paint_main_screen();
         const outside_dialog before = outside();
         type(c.typed);
@@ -437,7 +429,7 @@ TEST_F(dialogs, refused_numbers_beep_or_say_why) {
         EXPECT_EQ(state.breakpoints.count(), 2);
         EXPECT_TRUE(state.breakpoints.at(1).on());
         EXPECT_EQ(outside(), before) << c.typed;
-        EXPECT_TRUE(console.script.empty());
+        EXPECT_TRUE(script_done());
     }
 }
 

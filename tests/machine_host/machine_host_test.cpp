@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "simulator/machine/machine_messages.h"
 #include "simulator/machine/step.h"
+#include "tests/support/key_waits.h"
 
 namespace ui {
 namespace {
@@ -61,26 +62,6 @@ TEST_F(host_fixture, PendingListIsShownAndTheScreenPutBack) {
     EXPECT_EQ(platform::screen_dump(console.display()), before);
 }
 
-// A console that keeps the screen as it stood at every key read, so that a
-// test sees a dialog while it waits.
-class snapshot_console final : public platform::console {
-public:
-    std::vector<std::string> screens;  // the screen at each get_key
-
-    platform::key_code get_key() override {
-        screens.push_back(platform::screen_dump(display()));
-        return key::enter;
-    }
-    std::optional<platform::key_code> poll_key() override { return std::nullopt; }
-    void tone(int, int) override {}
-    void delay(int) override {}
-    void flush() override {}
-    void maybe_flush() override {}
-    std::uint64_t clock_ms() override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-};
-
 // Screen row y (1-based) of a screen dump.
 std::string dump_row(const std::string& dump, int y) {
     std::size_t at = 0;
@@ -101,14 +82,15 @@ TEST(pending_window, KeepsItsRowsInEveryLanguage) {
         {common::language::french, "Appuyez sur une touche..."},
     };
     for (const auto& c : cases) {
-        snapshot_console console;
+        platform::headless_console console{key::enter};
+        test_support::key_waits waits{console};
         voskar_state state{console};
         state.context.language = c.lang;
         state.machine.requests.request_level(10);
         state.machine.requests.request_level(7);
         show_pending_interrupts(state);
-        ASSERT_EQ(console.screens.size(), 1u);
-        const std::string& screen = console.screens[0];
+        ASSERT_EQ(waits.size(), 1u);
+        const std::string& screen = waits.dumps()[0];
         EXPECT_NE(dump_row(screen, 5).find("│ F10-F7 "), std::string::npos) << screen;
         EXPECT_NE(dump_row(screen, 6).find(c.press), std::string::npos) << screen;
     }

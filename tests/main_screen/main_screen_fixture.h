@@ -1,74 +1,27 @@
 // voskar's main screen on a console of the tests: the default memory map with
 // the demo program at 025000, the reset values taken, the main screen drawn.
 //
-//   snapshot_console   keys from a script; the whole screen noted at every key wait; tones
-//   main_screen_test   a voskar_state on it, in a language, and screen readers
+//   main_screen_test   a voskar_state on a headless console, in a language; the
+//                      screen noted at every key wait; screen readers
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "simulator/ui/main_screen.h"
 #include "simulator/ui/startup.h"
 #include "simulator/ui/voskar_state.h"
+#include "tests/support/key_waits.h"
 
 namespace main_screen_test {
-
-// Keys come from a script (ESC once it runs out); the screen as it stood is
-// noted each time a key is waited for, so a test sees the dialogs that
-// cleared themselves before returning.
-class snapshot_console final : public platform::console {
-public:
-    static constexpr int read_limit_past_end = 10000;
-
-    void push_keys(std::initializer_list<platform::key_code> keys) { script_.insert(script_.end(), keys); }
-    // The keys that type the text ('\r' is Enter).
-    void type_text(std::string_view text) {
-        for (char c : text) script_.push_back(platform::key_for_character(static_cast<std::uint8_t>(c)));
-    }
-    std::size_t keys_left() const { return script_.size(); }
-
-    std::vector<std::string> waits;  // screen_dump at every key wait
-    std::vector<platform::tone_record> tones;
-
-    platform::key_code get_key() override {
-        waits.push_back(platform::screen_dump(display()));
-        if (!script_.empty()) {
-            const platform::key_code k = script_.front();
-            script_.pop_front();
-            return k;
-        }
-        if (++past_end_ > read_limit_past_end) {
-            std::fprintf(stderr, "the program kept reading keys after its script\n");
-            std::abort();
-        }
-        return platform::key::esc;
-    }
-    std::optional<platform::key_code> poll_key() override { return std::nullopt; }
-    void tone(int frequency_hz, int milliseconds) override { tones.push_back({frequency_hz, milliseconds}); }
-    void delay(int) override {}
-    void flush() override {}
-    void maybe_flush() override {}
-    std::uint64_t clock_ms() override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-
-private:
-    std::deque<platform::key_code> script_;
-    int past_end_ = 0;
-};
 
 // The demo program: MOVEQ #0,D0; ADDQ.W #1,D0; MOVE.B D0,$60000; CMPI.W #$A,D0; BNE; STOP #$2700.
 inline constexpr std::uint16_t demo_words[] = {0x7000, 0x5240, 0x13C0, 0x0006, 0x0000, 0x0C40,
@@ -113,16 +66,14 @@ protected:
         return dump.substr(from, dump.find('\n', from) - from);
     }
     int tones_of(int hz) const {
-        return static_cast<int>(std::count_if(con.tones.begin(), con.tones.end(),
+        return static_cast<int>(std::count_if(con.tones().begin(), con.tones().end(),
                                               [&](const platform::tone_record& t) { return t.frequency_hz == hz; }));
     }
     // True when some key wait saw the text.
-    bool seen(std::string_view text) const {
-        return std::any_of(con.waits.begin(), con.waits.end(),
-                           [&](const std::string& d) { return d.find(text) != std::string::npos; });
-    }
+    bool seen(std::string_view text) const { return waits.seen(text); }
 
-    snapshot_console con;
+    platform::headless_console con;
+    test_support::key_waits waits{con};
     ui::voskar_state state{con};
 };
 

@@ -131,7 +131,7 @@ TEST_F(main_screen_test, modify_registers_cases) {
         state.machine.registers.slot[machine::reg_ssp] = 0x00040000;
         std::array<std::uint32_t, machine::register_count> expected = state.machine.registers.slot;
         if (r.slot >= 0) expected[static_cast<std::size_t>(r.slot)] = r.value;
-        con.tones.clear();
+        con.clear_records();
         con.type_text(r.typed);
         con.push_keys({key::esc});
         EXPECT_EQ(ui::modify_registers(state), common::status::ok);
@@ -148,9 +148,9 @@ TEST_F(main_screen_test, modify_pc_shows_the_padded_value_in_the_field_and_the_w
     ui::modify_registers(state);
     EXPECT_EQ(state.machine.registers.slot[machine::reg_pc], 0x1Fu);
     EXPECT_EQ(text_at(reg_x(5), reg_y(10), 8), "0000001F");
-    ASSERT_FALSE(con.waits.empty());
+    ASSERT_FALSE(waits.empty());
     // The last wait is the new value field of the second round.
-    const std::string last = con.waits.back();
+    const std::string last = waits.dumps().back();
     EXPECT_EQ(dump_row(last, 22).find("REGISTER MODIFICATION") != std::string::npos, true);
     EXPECT_EQ(dump_row(last, 24), "    Register to be modified: pc");
     EXPECT_EQ(dump_row(last, 25), "    Actual value: 0000001F   New value:");
@@ -180,11 +180,11 @@ TEST_F(main_screen_test, a_later_action_shows_its_status_and_its_menu_comes_back
 TEST_F(main_screen_test, every_later_action_speaks_the_language) {
     start(language::french);
     for (int action : {1, 2, 3, 4, 5, 6, 8, 9, 15, 16, 17, 19, 21, 29, 30, 34, 35, 38, 39}) {
-        con.waits.clear();
+        waits.clear();
         con.push_keys({key::enter});
         EXPECT_EQ(ui::run_action(state, action), common::status::ok) << action;
-        ASSERT_EQ(con.waits.size(), 1u) << action;
-        EXPECT_EQ(dump_row(con.waits[0], 24), "    Pas encore disponible") << action;
+        ASSERT_EQ(waits.size(), 1u) << action;
+        EXPECT_EQ(dump_row(waits.dumps()[0], 24), "    Pas encore disponible") << action;
     }
 }
 
@@ -215,8 +215,8 @@ TEST_F(main_screen_test, quit_question_follows_the_language) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.question);
         start(r.lang);
-        con.tones.clear();
-        con.waits.clear();
+        con.clear_records();
+        waits.clear();
         const std::string before = platform::screen_dump(screen());
         con.push_keys({key::esc});
         con.push_keys(r.keys);
@@ -225,9 +225,9 @@ TEST_F(main_screen_test, quit_question_follows_the_language) {
         EXPECT_EQ(tones_of(toolkit::error_beep_hz), r.error_beeps);
         EXPECT_EQ(state.current_menu, ui::main_menu);
         // The box at rows 18 to 22 over the main screen, put back afterwards.
-        ASSERT_GE(con.waits.size(), 2u);
+        ASSERT_GE(waits.size(), 2u);
         // The frame's left line at column 13, the question from column 20.
-        EXPECT_EQ(dump_row(con.waits[1], 20).find("│      " + r.question), 12u);
+        EXPECT_EQ(dump_row(waits.dumps()[1], 20).find("│      " + r.question), 12u);
         for (int y = 1; y <= 21; ++y) EXPECT_EQ(dump_row(platform::screen_dump(screen()), y), dump_row(before, y)) << y;
     }
 }

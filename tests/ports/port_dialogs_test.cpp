@@ -22,36 +22,36 @@ constexpr int left_column = 18;   // column 3 of the frame's inside
 constexpr int right_column = 43;  // column 28
 
 TEST_F(ports_test, AddRefusesAddressZeroUnmappedMemoryAndOutPortsInRom) {
-    console.type("0\r ");       // "Port at address 0 is not allowed." and a key
-    console.type("50000\r ");   // "Memory must be mapped !"
-    console.type("100\r2\r ");  // OUT in ROM refused, asked again
-    console.type("3\r ");       // I/O in ROM refused too
-    console.type("x\r9\r");      // not a digit (the field refuses it), then a wrong digit
-    console.type("1\rY");       // IN in ROM is taken, shown
-    console.press(platform::key::esc);
+    type("0\r ");       // "Port at address 0 is not allowed." and a key
+    type("50000\r ");   // "Memory must be mapped !"
+    type("100\r2\r ");  // OUT in ROM refused, asked again
+    type("3\r ");       // I/O in ROM refused too
+    type("x\r9\r");      // not a digit (the field refuses it), then a wrong digit
+    type("1\rY");       // IN in ROM is taken, shown
+    press(platform::key::esc);
     EXPECT_EQ(add_ports_dialog(state), st::ok);
-    EXPECT_TRUE(console.script.empty());
-    EXPECT_TRUE(console.was_shown("Port at address 0 is not allowed."));
-    EXPECT_TRUE(console.was_shown("Memory must be mapped !"));
-    EXPECT_TRUE(console.was_shown("OUT ports not allowed in ROM memory."));
-    EXPECT_TRUE(console.was_shown("Display it in window (Y/N)?"));
-    EXPECT_EQ(console.error_beeps(), 2);  // the empty type answer and the 9
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown("Port at address 0 is not allowed."));
+    EXPECT_TRUE(was_shown("Memory must be mapped !"));
+    EXPECT_TRUE(was_shown("OUT ports not allowed in ROM memory."));
+    EXPECT_TRUE(was_shown("Display it in window (Y/N)?"));
+    EXPECT_EQ(error_beeps(), 2);  // the empty type answer and the 9
     ASSERT_EQ(state.ports.count(), 1);
     EXPECT_EQ(state.ports.at(0).address, 0x000100u);
     EXPECT_EQ(state.ports.at(0).type, port_in);
     EXPECT_EQ(state.ports.at(0).shown, port_shown);
     // The last screen of the dialog listed the port.
-    EXPECT_EQ(cells(dump_row(console.screens.back(), listing_row(4)), left_column, 19), "000100      IN   00");
+    EXPECT_EQ(cells(dump_row(waits.dumps().back(), listing_row(4)), left_column, 19), "000100      IN   00");
 }
 
 TEST_F(ports_test, AddInASupervisorBlockMakesASupervisorPort) {
     state.lower_window = lower_window_ports;
-    console.type("70001\r3\rY");
-    console.press(platform::key::esc);
+    type("70001\r3\rY");
+    press(platform::key::esc);
     EXPECT_EQ(add_ports_dialog(state), st::ok);
     ASSERT_NE(state.ports.find_port(0x070001), nullptr);
     EXPECT_EQ(state.ports.find_port(0x070001)->type, port_supervisor | port_io);
-    EXPECT_EQ(cells(dump_row(console.screens.back(), listing_row(4)), left_column, 19), "070001   S_I/O   00");
+    EXPECT_EQ(cells(dump_row(waits.dumps().back(), listing_row(4)), left_column, 19), "070001   S_I/O   00");
     // The dialog is gone and the ports window shows the port.
     EXPECT_EQ(cells(row(9), left_column, 19), std::string(19, ' '));
     EXPECT_EQ(row(17).substr(44, 30), "(070001): -------- (00)    S-I");
@@ -60,13 +60,13 @@ TEST_F(ports_test, AddInASupervisorBlockMakesASupervisorPort) {
 TEST_F(ports_test, AddRedefinesAPortAndAsksNothingWithFourShown) {
     for (std::uint32_t k = 1; k <= 4; ++k) define(0x060000 + k, port_io, true);
     define(0x060009, port_out);
-    console.type("60009\r\r");  // Enter keeps OUT
-    console.type("6000A\r1\r");
-    console.press(platform::key::esc);
+    type("60009\r\r");  // Enter keeps OUT
+    type("6000A\r1\r");
+    press(platform::key::esc);
     EXPECT_EQ(add_ports_dialog(state), st::ok);
-    EXPECT_TRUE(console.script.empty());
-    EXPECT_TRUE(console.was_shown("    Port type (1=IN, 2=OUT, 3=I/O): OUT"));
-    EXPECT_FALSE(console.was_shown("Display it in window"));
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown("    Port type (1=IN, 2=OUT, 3=I/O): OUT"));
+    EXPECT_FALSE(was_shown("Display it in window"));
     EXPECT_EQ(state.ports.find_port(0x060009)->type, port_out);
     EXPECT_EQ(state.ports.find_port(0x06000A)->type, port_in);
     EXPECT_EQ(state.ports.count_shown_ports(), 4);
@@ -75,7 +75,7 @@ TEST_F(ports_test, AddRedefinesAPortAndAsksNothingWithFourShown) {
 TEST_F(ports_test, AddEndsWithStatus76WhenTheTableIsFull) {
     for (std::uint32_t k = 0; k < max_ports; ++k) define(0x060001 + k, port_in);
     const std::string before = platform::screen_dump(console.display());
-    console.type("25000\r1\r");
+    type("25000\r1\r");
     EXPECT_EQ(add_ports_dialog(state), st::no_more_ports);
     EXPECT_EQ(state.ports.count(), max_ports);
     EXPECT_EQ(state.ports.find_port(0x025000), nullptr);
@@ -87,19 +87,19 @@ TEST_F(ports_test, DeleteOnePortOrAllOfThem) {
     define(0x060001, port_in);
     define(0x060003, port_out, true);
     define(0x060005, port_io);
-    console.type("60009\r ");  // no such port
-    console.type("60003\r");   // deleted
-    console.type("*\rXN");     // X is refused, N goes back
-    console.type("*\rY");      // everything goes, and the dialog ends
+    type("60009\r ");  // no such port
+    type("60003\r");   // deleted
+    type("*\rXN");     // X is refused, N goes back
+    type("*\rY");      // everything goes, and the dialog ends
     EXPECT_EQ(delete_ports_dialog(state), st::ok);
-    EXPECT_TRUE(console.script.empty());
-    EXPECT_TRUE(console.was_shown("The port 060009 does not exist !"));
-    EXPECT_TRUE(console.was_shown("Confirm action (Y/N)?"));
-    EXPECT_EQ(console.error_beeps(), 1);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown("The port 060009 does not exist !"));
+    EXPECT_TRUE(was_shown("Confirm action (Y/N)?"));
+    EXPECT_EQ(error_beeps(), 1);
     EXPECT_EQ(state.ports.count(), 0);
     // After the single deletion the listing closed up.
     bool closed_up = false;
-    for (const std::string& s : console.screens)
+    for (const std::string& s : waits.dumps())
         closed_up |= cells(dump_row(s, listing_row(5)), left_column, 6) == "060005" &&
                      cells(dump_row(s, listing_row(4)), left_column, 6) == "060001";
     EXPECT_TRUE(closed_up);
@@ -108,18 +108,18 @@ TEST_F(ports_test, DeleteOnePortOrAllOfThem) {
 TEST_F(ports_test, WindowPlacesAndRemovesPortsFourAtMost) {
     for (std::uint32_t k = 1; k <= 4; ++k) define(0x060000 + k, port_io, true);
     define(0x060005, port_in);
-    console.type("60009\r ");   // no such port
-    console.type("60005\rY ");  // a fifth one: refused
-    console.type("60001\rY");   // hidden
-    console.type("60005\rY");   // now it fits
-    console.type("60002\rN");   // stays
-    console.press(platform::key::esc);
+    type("60009\r ");   // no such port
+    type("60005\rY ");  // a fifth one: refused
+    type("60001\rY");   // hidden
+    type("60005\rY");   // now it fits
+    type("60002\rN");   // stays
+    press(platform::key::esc);
     EXPECT_EQ(window_ports_dialog(state), st::ok);
-    EXPECT_TRUE(console.script.empty());
-    EXPECT_TRUE(console.was_shown("This port doesn't exist !"));
-    EXPECT_TRUE(console.was_shown("This port is not in the window. Do you want to place it (Y/N) ?"));
-    EXPECT_TRUE(console.was_shown("This port is in the window. Do you want to remove it (Y/N) ?"));
-    EXPECT_TRUE(console.was_shown("CAUTION: Hide any, first !"));
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown("This port doesn't exist !"));
+    EXPECT_TRUE(was_shown("This port is not in the window. Do you want to place it (Y/N) ?"));
+    EXPECT_TRUE(was_shown("This port is in the window. Do you want to remove it (Y/N) ?"));
+    EXPECT_TRUE(was_shown("CAUTION: Hide any, first !"));
     EXPECT_EQ(state.ports.find_port(0x060001)->shown, 0);
     EXPECT_EQ(state.ports.find_port(0x060002)->shown, port_shown);
     EXPECT_EQ(state.ports.find_port(0x060005)->shown, port_shown);
@@ -128,20 +128,20 @@ TEST_F(ports_test, WindowPlacesAndRemovesPortsFourAtMost) {
 
 TEST_F(ports_test, InitialWritesThroughTheRulesOfTheUser) {
     define(0x000100, port_in);  // in ROM
-    console.type("60009\r ");   // "Undefined port."
-    console.type("100\rA7\r");
-    console.type("100\r");
-    console.press(platform::key::esc);  // no value: nothing written
-    console.press(platform::key::esc);
+    type("60009\r ");   // "Undefined port."
+    type("100\rA7\r");
+    type("100\r");
+    press(platform::key::esc);  // no value: nothing written
+    press(platform::key::esc);
     EXPECT_EQ(initialise_ports_dialog(state), st::ok);
-    EXPECT_TRUE(console.script.empty());
-    EXPECT_TRUE(console.was_shown("Undefined port."));
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown("Undefined port."));
     EXPECT_EQ(state.ports.find_port(0x000100)->value, 0xA7);
     std::uint8_t stored = 0;
     std::uint16_t index = 0;
     memory().read_byte_direct(0x000100, stored, index);
     EXPECT_EQ(stored, 0xA7);
-    EXPECT_EQ(cells(dump_row(console.screens.back(), listing_row(4)), left_column, 19), "000100      IN   A7");
+    EXPECT_EQ(cells(dump_row(waits.dumps().back(), listing_row(4)), left_column, 19), "000100      IN   A7");
     EXPECT_FALSE(memory().monitor_access());
 }
 
@@ -153,20 +153,20 @@ TEST_F(ports_test, ViewShowsPagesOfSixteenEachWaitingForAKey) {
     for (const auto& c : cases) {
         state.ports.clear_ports(memory());
         for (int k = 0; k < c.ports; ++k) define(0x060001 + static_cast<std::uint32_t>(k), port_in);
-        console.screens.clear();
+        waits.clear();
         const std::string before = platform::screen_dump(console.display());
         EXPECT_EQ(view_ports_dialog(state), st::ok);
-        ASSERT_EQ(console.screens.size(), c.pages) << c.ports;
-        for (const std::string& page : console.screens)
+        ASSERT_EQ(waits.size(), c.pages) << c.ports;
+        for (const std::string& page : waits.dumps())
             EXPECT_NE(dump_row(page, 17).find("Press a key..."), std::string::npos) << page;
         EXPECT_EQ(platform::screen_dump(console.display()), before);
     }
     // 17 ports: the first page ends with the 16th at the foot of the right column,
     // the second holds the 17th alone.
-    EXPECT_EQ(cells(dump_row(console.screens[0], listing_row(11)), right_column, 6), "060010");
-    EXPECT_EQ(cells(dump_row(console.screens[1], listing_row(4)), left_column, 6), "060011");
-    EXPECT_EQ(cells(dump_row(console.screens[1], listing_row(5)), left_column, 6), "      ");
-    EXPECT_EQ(cells(dump_row(console.screens[1], listing_row(4)), right_column, 6), "      ");
+    EXPECT_EQ(cells(dump_row(waits.dumps()[0], listing_row(11)), right_column, 6), "060010");
+    EXPECT_EQ(cells(dump_row(waits.dumps()[1], listing_row(4)), left_column, 6), "060011");
+    EXPECT_EQ(cells(dump_row(waits.dumps()[1], listing_row(5)), left_column, 6), "      ");
+    EXPECT_EQ(cells(dump_row(waits.dumps()[1], listing_row(4)), right_column, 6), "      ");
 }
 
 // The port records through the map file: the ports module writes them after
@@ -207,7 +207,8 @@ TEST_F(ports_test, MapFilePortsComeBackWithoutTheSupervisorBit) {
               std::string::npos)
         << written;
 
-    recording_console other_console;
+    platform::headless_console other_console;
+    test_support::key_waits other_waits{other_console};
     voskar_state other{other_console};
     startup_configuration files;
     files.map_file = path;
@@ -218,7 +219,7 @@ TEST_F(ports_test, MapFilePortsComeBackWithoutTheSupervisorBit) {
     EXPECT_EQ(other.ports.find_port(0x060001)->type, port_out);
     EXPECT_EQ(other.ports.find_port(0x060002)->type, port_in);
     EXPECT_EQ(other.ports.find_port(0x060002)->shown, 0);
-    EXPECT_TRUE(other_console.screens.empty());  // nothing to report
+    EXPECT_TRUE(other_waits.empty());  // nothing to report
     std::filesystem::remove(path);
 }
 
@@ -249,11 +250,11 @@ TEST_F(ports_test, MapFileWithSixShownPortsShowsTheFirstFour) {
 
 TEST_F(ports_test, MapFilePortsTheTableCannotTake) {
     for (std::uint32_t k = 0; k < max_ports; ++k) define(0x060010 + k, port_in);
-    console.type("  ");
+    type("  ");
     EXPECT_EQ(load_port(state, 0x060001, 'I', 'V'), st::ok);  // a new address: no room
     EXPECT_EQ(load_port(state, 0x060010, 'O', 'V'), st::ok);  // an existing one: redefined
-    EXPECT_TRUE(console.was_shown("Can't create 060001 port."));
-    EXPECT_EQ(console.screens.size(), 1u);
+    EXPECT_TRUE(was_shown("Can't create 060001 port."));
+    EXPECT_EQ(waits.size(), 1u);
     EXPECT_EQ(state.ports.find_port(0x060010)->type, port_out);
     EXPECT_EQ(state.ports.find_port(0x060010)->shown, port_shown);
 }
@@ -263,11 +264,11 @@ TEST_F(ports_test, AFailedWriteOfThePortRecordsIsShown) {
     define(0x060002, port_in);
     std::FILE* read_only = std::fopen("/dev/null", "rb");
     ASSERT_NE(read_only, nullptr);
-    console.type(" ");
+    type(" ");
     EXPECT_EQ(save_ports(state, read_only), st::ok);
     std::fclose(read_only);
-    EXPECT_TRUE(console.was_shown("Can't save the ports."));
-    EXPECT_EQ(console.screens.size(), 1u);  // writing stopped at the first failure
+    EXPECT_TRUE(was_shown("Can't save the ports."));
+    EXPECT_EQ(waits.size(), 1u);  // writing stopped at the first failure
 }
 
 }  // namespace
@@ -279,7 +280,7 @@ namespace {
 // Each text has a fixed place: a translation that ran past it would overwrite
 // the field after it, wrap in its window or break the listing's columns.
 TEST(port_texts, FitTheirPlacesInEveryLanguage) {
-    recording_console console;
+    platform::headless_console console;
     voskar_state state{console};
     const auto cells_of = [&](port_text row) { return common::character_count(port_message(state, row)); };
     for (int l = 0; l < common::language_count; ++l) {

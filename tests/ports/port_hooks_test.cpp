@@ -35,14 +35,14 @@ TEST_F(ports_test, DirectionsAndSupervisorPortsThroughTheMemory) {
     for (const auto& c : cases) {
         define(c.address, c.type);
         set_supervisor(c.supervisor_mode);
-        console.type("42\r");  // the value a read asks for
+        type("42\r");  // the value a read asks for
         std::uint32_t at = c.address;
         std::uint8_t byte = 0;
         EXPECT_EQ(memory().read_byte(at, byte), c.read) << c.what;
         if (c.read == st::ok) {
             EXPECT_EQ(byte, 0x42) << c.what;
         }
-        console.script.clear();
+        console.clear_script();
         at = c.address;
         EXPECT_EQ(memory().write_byte(at, 0x17), c.write) << c.what;
         EXPECT_EQ(state.ports.find_port(c.address)->value, c.write == st::ok ? 0x17 : (c.read == st::ok ? 0x42 : 0))
@@ -64,22 +64,22 @@ TEST_F(ports_test, HooksAnswerTheirOwnCodes) {
     // Under monitor access only the value is taken.
     EXPECT_EQ(hooks.port_write_hook(0x060003, 0x66, false, true), 0);
     EXPECT_EQ(state.ports.find_port(0x060003)->value, 0x66);
-    EXPECT_TRUE(console.screens.empty());  // no refused access asked anything
+    EXPECT_TRUE(waits.empty());  // no refused access asked anything
 }
 
 TEST_F(ports_test, AProgramReadAsksForTheValueAndCannotBeCancelled) {
     define(port_address, port_io);
     const std::string before = platform::screen_dump(console.display());
-    console.press(platform::key::esc);
-    console.type("\r5a\r");
+    press(platform::key::esc);
+    type("\r5a\r");
     std::uint32_t at = port_address - 1;
     std::uint16_t word = 0;
     set_supervisor(false);
     ASSERT_EQ(memory().read_word(at, word), st::ok);
     EXPECT_EQ(word, 0x005A);  // 060000 is plain memory, 060001 the port
-    EXPECT_EQ(console.error_beeps(), 2);  // ESC and the empty answer
-    EXPECT_TRUE(console.script.empty());
-    const std::string& asking = console.screens.front();
+    EXPECT_EQ(error_beeps(), 2);  // ESC and the empty answer
+    EXPECT_EQ(console.keys_left(), 0u);
+    const std::string& asking = waits.dumps().front();
     EXPECT_NE(dump_row(asking, 22).find("I/O PORT READING"), std::string::npos) << asking;
     EXPECT_EQ(dump_row(asking, 24), "    Reading port address 060001. Enter value: $");
     EXPECT_EQ(state.ports.find_port(port_address)->value, 0x5A);
@@ -90,12 +90,12 @@ TEST_F(ports_test, AProgramReadAsksForTheValueAndCannotBeCancelled) {
     // The dialog area is put back; window 9 shows a stack, so the ports window stays away.
     EXPECT_EQ(platform::screen_dump(console.display()), before);
     // Under monitor access a read is plain memory and asks nothing.
-    const std::size_t asked = console.screens.size();
+    const std::size_t asked = waits.size();
     machine::monitor_access_guard monitor(memory());
     at = port_address;
     std::uint8_t byte = 0;
     EXPECT_EQ(memory().read_byte(at, byte), st::ok);
-    EXPECT_EQ(console.screens.size(), asked);
+    EXPECT_EQ(waits.size(), asked);
 }
 
 TEST_F(ports_test, TraceLinesOfReadsAndWrites) {
@@ -109,7 +109,7 @@ TEST_F(ports_test, TraceLinesOfReadsAndWrites) {
     state.options.trace = switch_on;
     at = port_address;
     EXPECT_EQ(memory().write_byte(at, 0x9A), st::ok);
-    console.type("07\r");
+    type("07\r");
     at = port_address;
     std::uint8_t byte = 0;
     EXPECT_EQ(memory().read_byte(at, byte), st::ok);

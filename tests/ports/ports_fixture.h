@@ -1,74 +1,25 @@
-// What the I/O port and stack window tests share: a console that plays a key
-// script and keeps the screen as it stood at every key read (so that a test
-// sees the message a dialog waited on), and a simulator on the default memory
-// map with an S_RAM block, voskar's port hooks attached, in English.
+// What the I/O port and stack window tests share: a headless console that plays
+// a key script, the screen as it stood at every key read (so that a test sees
+// the message a dialog waited on), and a simulator on the default memory map
+// with an S_RAM block, voskar's port hooks attached, in English.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/headless_console.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "simulator/ui/ports.h"
 #include "simulator/ui/startup.h"
 #include "simulator/ui/voskar_state.h"
+#include "tests/support/key_waits.h"
 
 namespace ui::testing {
-
-// Keys from a script (ESC once it runs out), the screen at every read, every tone.
-class recording_console final : public platform::console {
-public:
-    std::deque<platform::key_code> script;
-    std::vector<std::string> screens;       // the screen dump at each get_key
-    std::vector<platform::tone_record> tones;
-
-    // Adds the keys that type the text ('\r' is Enter, '\x1b' ESC).
-    void type(std::string_view text) {
-        for (char c : text) script.push_back(static_cast<platform::key_code>(static_cast<unsigned char>(c)));
-    }
-    void press(platform::key_code k) { script.push_back(k); }
-
-    platform::key_code get_key() override {
-        screens.push_back(platform::screen_dump(display()));
-        // A dialog that keeps reading long after its script is a loop: stop the test.
-        if (screens.size() > 2000) {
-            ADD_FAILURE() << "the dialog keeps reading keys";
-            std::abort();
-        }
-        if (script.empty()) return platform::key::esc;
-        const platform::key_code k = script.front();
-        script.pop_front();
-        return k;
-    }
-    std::optional<platform::key_code> poll_key() override { return std::nullopt; }
-    void tone(int hz, int ms) override { tones.push_back({hz, ms}); }
-    void delay(int) override {}
-    void flush() override {}
-    void maybe_flush() override {}
-    std::uint64_t clock_ms() override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-
-    // True when some screen a key was read on held the text.
-    bool was_shown(std::string_view text) const {
-        for (const std::string& s : screens)
-            if (s.find(text) != std::string::npos) return true;
-        return false;
-    }
-    // The error beeps (1046 Hz) sounded so far.
-    int error_beeps() const {
-        int n = 0;
-        for (const auto& t : tones) n += t.frequency_hz == 1046 ? 1 : 0;
-        return n;
-    }
-};
 
 // Screen row y (1-based) of a screen dump.
 inline std::string dump_row(const std::string& dump, int y) {
@@ -98,7 +49,8 @@ class ports_test : public ::testing::Test {
 protected:
     static constexpr std::uint32_t super_block = 0x070000;
 
-    recording_console console;
+    platform::headless_console console;
+    test_support::key_waits waits{console};
     voskar_state state{console};
     voskar_ports hooks{state};
 
@@ -107,6 +59,20 @@ protected:
         create_default_memory_map(state);
         ASSERT_EQ(state.machine.memory.create_block("SUPER", super_block, 0x10), common::status::ok);
         state.machine.memory.find_block(super_block)->type = machine::block_supervisor | machine::block_ram;
+    }
+
+    // Adds the keys that type the text, one character code a key ('\r' is Enter, '\x1b' ESC).
+    void type(std::string_view text) {
+        for (char c : text) console.push_key(static_cast<platform::key_code>(static_cast<unsigned char>(c)));
+    }
+    void press(platform::key_code k) { console.push_key(k); }
+    // True when some screen a key was read on held the text.
+    bool was_shown(std::string_view text) const { return waits.seen(text); }
+    // The error beeps (1046 Hz) sounded so far.
+    int error_beeps() const {
+        int n = 0;
+        for (const auto& t : console.tones()) n += t.frequency_hz == 1046 ? 1 : 0;
+        return n;
     }
 
     machine::memory_map& memory() { return state.machine.memory; }

@@ -55,11 +55,11 @@ TEST_F(ports_test, StackRowsShowUnmappedBytesAndTheStackPointer) {
 TEST_F(ports_test, SelectStackRegister) {
     state.machine.registers.slot[machine::reg_a0 + 3] = 0x025010;
     const std::string dialog_before = row(22);
-    console.type("xx\r\ra3\r");
+    type("xx\r\ra3\r");
     select_stack_register(state);
-    EXPECT_EQ(console.error_beeps(), 2);  // the unknown name and the empty one
-    EXPECT_TRUE(console.was_shown("Stack Pointer register (A0,..,A6,SSP,USP)? "));
-    EXPECT_TRUE(console.was_shown("PORTS - STACK"));
+    EXPECT_EQ(error_beeps(), 2);  // the unknown name and the empty one
+    EXPECT_TRUE(was_shown("Stack Pointer register (A0,..,A6,SSP,USP)? "));
+    EXPECT_TRUE(was_shown("PORTS - STACK"));
     EXPECT_EQ(state.lower_window, 11);
     EXPECT_EQ(state.stack_page_start, 0x025008u);
     EXPECT_NE(row(15).find(" STACK (A3) "), std::string::npos) << row(15);
@@ -68,7 +68,7 @@ TEST_F(ports_test, SelectStackRegister) {
 
     // ESC changes nothing.
     const std::string screen = platform::screen_dump(console.display());
-    console.press(platform::key::esc);
+    press(platform::key::esc);
     select_stack_register(state);
     EXPECT_EQ(state.lower_window, 11);
     EXPECT_EQ(platform::screen_dump(console.display()), screen);
@@ -76,11 +76,11 @@ TEST_F(ports_test, SelectStackRegister) {
 
 TEST_F(ports_test, OfferPortsWindow) {
     define(0x060001, port_out, true);
-    console.type("N");
+    type("N");
     EXPECT_EQ(offer_ports_window(state), 0);
     EXPECT_EQ(state.lower_window, machine::reg_ssp);
-    EXPECT_TRUE(console.was_shown("Do you want to switch to port window (Y/N)?"));
-    console.type("Y");
+    EXPECT_TRUE(was_shown("Do you want to switch to port window (Y/N)?"));
+    type("Y");
     EXPECT_EQ(offer_ports_window(state), -1);
     EXPECT_EQ(state.lower_window, lower_window_ports);
     EXPECT_NE(row(15).find(" I/O PORTS "), std::string::npos) << row(15);
@@ -90,14 +90,14 @@ TEST_F(ports_test, OfferPortsWindow) {
 TEST_F(ports_test, ExecutionWindowChoosesWhatWindow9Shows) {
     // The ports window is shown: a stack register is asked for.
     state.lower_window = lower_window_ports;
-    console.type("usp\r");
+    type("usp\r");
     EXPECT_EQ(execution_window_dialog(state), common::status::ok);
     EXPECT_EQ(state.lower_window, machine::reg_usp);
     EXPECT_NE(row(15).find(" STACK (USP) "), std::string::npos) << row(15);
     // A stack is shown: declining the ports window asks for another register.
-    console.type("Na0\r");
+    type("Na0\r");
     EXPECT_EQ(execution_window_dialog(state), common::status::ok);
-    EXPECT_TRUE(console.script.empty());
+    EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(state.lower_window, machine::reg_a0);
     EXPECT_EQ(row(22), std::string(80, ' '));  // window 2 is cleared at the end
 }

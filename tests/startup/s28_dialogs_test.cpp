@@ -13,7 +13,7 @@
 
 namespace {
 
-using startup_test::noting_console;
+using startup_test::rows_at_waits;
 using startup_test::scratch_directory;
 
 std::string file_text(const std::string& name) {
@@ -26,7 +26,8 @@ std::string file_text(const std::string& name) {
 // A simulator with the default memory map, in English, in a scratch directory.
 struct dialog_fixture : ::testing::Test {
     scratch_directory dir;
-    noting_console console;
+    platform::headless_console console;
+    test_support::key_waits waits{console};
     ui::voskar_state state{console};
 
     dialog_fixture() {
@@ -41,11 +42,11 @@ struct dialog_fixture : ::testing::Test {
     }
     int beeps(int hz) const {
         int n = 0;
-        for (const auto& t : console.tones) n += t.frequency_hz == hz;
+        for (const auto& t : console.tones()) n += t.frequency_hz == hz;
         return n;
     }
     bool saw(std::string_view text) const {
-        for (const auto& row : console.waits)
+        for (const auto& row : rows_at_waits(waits, 24))
             if (row.find(text) != std::string::npos) return true;
         return false;
     }
@@ -82,14 +83,14 @@ TEST_F(SystemLoad, AnswersAndStatuses) {
         {"S2080300004E714E7572\r\n", "LOADME.S28\r", common::status::cannot_add_block_from_disk, 0},
     };
     for (const auto& r : rows) {
-        noting_console fresh;
+        platform::headless_console fresh;
         ui::voskar_state s{fresh};
         ui::create_default_memory_map(s);
         if (!r.file.empty()) dir.write("LOADME.S28", r.file);
         fresh.type_text(r.typed);
         EXPECT_EQ(ui::system_load_dialog(s), r.expected) << r.typed;
         int beeps = 0;
-        for (const auto& t : fresh.tones) beeps += t.frequency_hz == toolkit::error_beep_hz;
+        for (const auto& t : fresh.tones()) beeps += t.frequency_hz == toolkit::error_beep_hz;
         EXPECT_EQ(beeps, r.error_beeps) << r.typed;
     }
 }
@@ -145,24 +146,28 @@ TEST(S28Dialogs, AFullLengthNameStaysOnItsRowInEveryLanguage) {
         const std::string prompt{common::message(ui::s28_dialog_catalog(), 1, lang)};
         scratch_directory dir;
         {
-            noting_console console;
+            platform::headless_console console;
+            test_support::key_waits waits{console};
             ui::voskar_state state{console};
             state.context.language = lang;
             console.type_text(name);
             console.push_key(platform::key::esc);
             ui::system_load_dialog(state);
-            EXPECT_NE(console.waits.back().find(prompt + name), std::string::npos) << console.waits.back();
+            const std::string row_24 = rows_at_waits(waits, 24).back();  // at the last key wait
+            EXPECT_NE(row_24.find(prompt + name), std::string::npos) << row_24;
         }
         {
-            noting_console console;
+            platform::headless_console console;
+            test_support::key_waits waits{console};
             ui::voskar_state state{console};
             state.context.language = lang;
             console.type_text("025000\r025001\r" + name);
             console.push_key(platform::key::esc);
             ui::system_save_dialog(state);
-            EXPECT_NE(console.last_row_waits.back().find(prompt + name), std::string::npos)
-                << console.last_row_waits.back();
-            EXPECT_NE(console.waits.back().find("025001"), std::string::npos) << console.waits.back();
+            const std::string row_24 = rows_at_waits(waits, 24).back();  // at the last key wait
+            const std::string row_25 = rows_at_waits(waits, 25).back();
+            EXPECT_NE(row_25.find(prompt + name), std::string::npos) << row_25;
+            EXPECT_NE(row_24.find("025001"), std::string::npos) << row_24;
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/keys.h"
 #include "platform/screen.h"
 
 namespace startup_test {
@@ -29,22 +28,15 @@ void scratch_directory::write(std::string_view name, std::string_view contents) 
     out << contents;
 }
 
-void noting_console::type_text(std::string_view text) {
-    for (char c : text) script_.push_back(platform::key_for_character(static_cast<std::uint8_t>(c)));
+std::vector<std::string> rows_at_waits(const test_support::key_waits& waits, int y) {
+    std::vector<std::string> rows;
+    for (const platform::screen& shown : waits.screens()) rows.push_back(platform::row_text(shown, y));
+    return rows;
 }
 
-platform::key_code noting_console::get_key() {
-    waits.push_back(platform::row_text(display(), 24));
-    last_row_waits.push_back(platform::row_text(display(), 25));
-    if (script_.empty()) return platform::key::esc;
-    const platform::key_code k = script_.front();
-    script_.pop_front();
-    return k;
-}
-
-std::vector<std::string> status_messages(const noting_console& console) {
+std::vector<std::string> status_messages(const test_support::key_waits& waits) {
     std::vector<std::string> out;
-    for (const auto& row : console.waits) {
+    for (const auto& row : rows_at_waits(waits, 24)) {
         const auto first = row.find_first_not_of(' ');
         if (first == std::string::npos) continue;
         out.push_back(row.substr(first, row.find_last_not_of(' ') - first + 1));

@@ -12,7 +12,6 @@
 namespace {
 
 using common::language;
-using startup_test::noting_console;
 using startup_test::scratch_directory;
 using startup_test::status_messages;
 using ui::command_line_result;
@@ -109,7 +108,8 @@ TEST(UsageScreen, RowsAsPrinted) {
 
 // The start-up of a fresh simulator, in a scratch directory.
 struct started {
-    noting_console console;
+    platform::headless_console console;
+    test_support::key_waits waits{console};
     ui::voskar_state state{console};
 
     void run(std::vector<std::string_view> arguments, std::optional<std::string_view> idioma = std::nullopt) {
@@ -163,7 +163,7 @@ TEST(StartUp, DefaultMemoryMapWithoutAnyFile) {
         EXPECT_EQ(blocks[i].type, expected[i].type);
     }
     // No VECTEXC.S28 here: vectors stay as the memory holds them, and nothing is said.
-    EXPECT_TRUE(s.console.waits.empty());
+    EXPECT_TRUE(s.waits.empty());
     EXPECT_EQ(s.ssp(), 0u);
     EXPECT_EQ(s.pc(), 0u);
     EXPECT_EQ(s.state.machine.registers.slot[machine::reg_sr], 0u);
@@ -184,7 +184,7 @@ TEST(StartUp, FailedDefaultVectorFileIsSilent) {
     dir.write("VECTEXC.S28", "S20C00000000040000000250009E\n");  // checksum off by one
     started s;
     s.run({});
-    EXPECT_TRUE(s.console.waits.empty());
+    EXPECT_TRUE(s.waits.empty());
 }
 
 TEST(StartUp, DefaultExtensions) {
@@ -201,7 +201,7 @@ TEST(StartUp, DefaultExtensions) {
         started s;
         s.run(r.arguments);
         EXPECT_EQ(s.ssp(), 0x040000u) << r.file;
-        EXPECT_TRUE(s.console.waits.empty()) << r.file;
+        EXPECT_TRUE(s.waits.empty()) << r.file;
     }
 }
 
@@ -214,7 +214,7 @@ TEST(StartUp, MapFileGetsItsExtensionAndReplacesTheDefaultMap) {
     // Nothing at 0 or 4: both reset values start at 0, without a message.
     EXPECT_EQ(s.ssp(), 0u);
     EXPECT_EQ(s.pc(), 0u);
-    EXPECT_TRUE(s.console.waits.empty());
+    EXPECT_TRUE(s.waits.empty());
 }
 
 TEST(StartUp, SupervisorVectorBlockStillGivesTheResetValues) {
@@ -234,7 +234,7 @@ TEST(StartUp, MapRecordsThatGiveNoBlockAreReported) {
                          "025000 028FFF   RAM RAM\r\n");
     started s;
     s.run({"-m", "MAP"}, "2");
-    EXPECT_EQ(status_messages(s.console), (std::vector<std::string>{
+    EXPECT_EQ(status_messages(s.waits), (std::vector<std::string>{
                                               "Can't create 'BACK' block",
                                               "'HUGE' block too long !",
                                           }));
@@ -251,7 +251,7 @@ TEST(StartUp, LongNamesAreCutToTheStatusRow) {
     started s;
     const std::string long_name(79, 'N');
     s.run({"-m", "LONG", long_name}, "2");
-    const auto messages = status_messages(s.console);
+    const auto messages = status_messages(s.waits);
     ASSERT_EQ(messages.size(), 3u);
     for (const auto& message : messages) EXPECT_LE(message.size(), 76u) << message;
     EXPECT_EQ(messages[0].rfind("Can't create 'xxxx", 0), 0u) << messages[0];
@@ -267,7 +267,7 @@ TEST(StartUp, MapFileWithoutBlocksGivesTheDefaultMap) {
     started s;
     s.run({"-mEMPTY.MEM"});
     EXPECT_EQ(s.block_names(), (std::vector<std::string>{"VECT_EXC", "RAM", "STACK", "PORTS"}));
-    EXPECT_TRUE(s.console.waits.empty());
+    EXPECT_TRUE(s.waits.empty());
 }
 
 TEST(StartUp, FailuresAreReportedAndStartUpGoesOn) {
@@ -275,7 +275,7 @@ TEST(StartUp, FailuresAreReportedAndStartUpGoesOn) {
     dir.write("CODE.S28", code_s28);
     started s;
     s.run({"-m", "NOMAP", "-v", "NOVEC", "MISSING", "CODE"}, "2");
-    EXPECT_EQ(status_messages(s.console), (std::vector<std::string>{
+    EXPECT_EQ(status_messages(s.waits), (std::vector<std::string>{
                                               "Error on opening file NOMAP.MEM !",
                                               "Error on loading file NOVEC.s28.",
                                               "Error on loading file MISSING.s28.",
@@ -292,7 +292,7 @@ TEST(StartUp, BundledDemoRunsFromItsResetVectors) {
     started s;
     const std::string demo = std::string(M68K_SOURCE_DIR) + "/examples/DEMO";
     s.run({"-f", demo});
-    EXPECT_TRUE(s.console.waits.empty());
+    EXPECT_TRUE(s.waits.empty());
     EXPECT_EQ(s.ssp(), 0x040000u);
     EXPECT_EQ(s.pc(), 0x025000u);
     std::uint32_t address = 0x025010;
@@ -310,7 +310,7 @@ std::string inside_frame(const platform::screen& s, int row) {
 }
 
 TEST(Banner, BoxRowsAndSweep) {
-    noting_console console;
+    platform::headless_console console;
     ui::voskar_state state(console);
     state.context.language = language::french;
     ui::show_banner(state, 1000);
@@ -325,8 +325,8 @@ TEST(Banner, BoxRowsAndSweep) {
     EXPECT_EQ(inside_frame(s, 13), "   SIMULATEUR D'EXÉCUTION POUR 68000       ");
     EXPECT_EQ(inside_frame(s, 14), "Laboratoire d'architecture des ordinateurs ");
     EXPECT_FALSE(s.cursor_visible);
-    EXPECT_EQ(console.tones.size(), 1u);
-    EXPECT_EQ(console.delays, std::vector<int>{1000});
+    EXPECT_EQ(console.tones().size(), 1u);
+    EXPECT_EQ(console.delays(), std::vector<int>{1000});
 }
 
 TEST(EndSession, GivesBackTheStartAttributeAndCursor) {
@@ -336,7 +336,7 @@ TEST(EndSession, GivesBackTheStartAttributeAndCursor) {
     s.run({});
     ui::end_session(s.state);
     const platform::screen& screen = s.console.display();
-    EXPECT_EQ(s.console.delays, (std::vector<int>{1000, 500, 5}));
+    EXPECT_EQ(s.console.delays(), (std::vector<int>{1000, 500, 5}));
     EXPECT_EQ(screen.attribute, 0x1E);
     EXPECT_EQ(screen.window, platform::full_screen());
     EXPECT_EQ(platform::where_y(screen), 24);

@@ -82,32 +82,6 @@ TEST(answer_letters, per_language) {
     }
 }
 
-// A console that remembers the status rows at the moment the key is read.
-class watching_console final : public platform::console {
-public:
-    platform::key_code get_key() override {
-        row_24 = platform::row_text(display(), 24);
-        row_25 = platform::row_text(display(), 25);
-        attribute_24 = platform::cell_at(display(), 5, 24).attribute;
-        attribute_25 = platform::cell_at(display(), 5, 25).attribute;
-        ++reads;
-        return platform::key::enter;
-    }
-    std::optional<platform::key_code> poll_key() override { return std::nullopt; }
-    void tone(int frequency_hz, int) override { tones.push_back(frequency_hz); }
-    void delay(int) override {}
-    void flush() override {}
-    void maybe_flush() override {}
-    std::uint64_t clock_ms() override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-
-    std::string row_24, row_25;
-    std::uint8_t attribute_24 = 0, attribute_25 = 0;
-    std::vector<int> tones;
-    int reads = 0;
-};
-
 TEST(show_status, a_code_shows_its_catalog_row_and_everything_comes_back) {
     struct row { language lang; common::status_code code; std::string_view text; std::string_view first, second; };
     const row rows[] = {
@@ -118,7 +92,18 @@ TEST(show_status, a_code_shows_its_catalog_row_and_everything_comes_back) {
         {language::english, 500, "", "Status 500", "Press any key to continue..."},
     };
     for (const row& r : rows) {
-        watching_console con;
+        platform::headless_console con{key::enter};
+        // The status rows at the moment the key is read.
+        std::string row_24, row_25;
+        std::uint8_t attribute_24 = 0, attribute_25 = 0;
+        int reads = 0;
+        con.on_key_wait = [&](const platform::screen& shown) {
+            row_24 = platform::row_text(shown, 24);
+            row_25 = platform::row_text(shown, 25);
+            attribute_24 = platform::cell_at(shown, 5, 24).attribute;
+            attribute_25 = platform::cell_at(shown, 5, 25).attribute;
+            ++reads;
+        };
         console_context ctx{con, r.lang};
         platform::screen& s = con.display();
         platform::put_text_at(s, 1, 24, "menu bar underneath");
@@ -128,13 +113,15 @@ TEST(show_status, a_code_shows_its_catalog_row_and_everything_comes_back) {
         const std::string before = platform::screen_dump(s);
 
         show_status(ctx, r.code, r.text);
+        std::vector<int> tones;  // frequencies, in order
+        for (const platform::tone_record& t : con.tones()) tones.push_back(t.frequency_hz);
 
-        EXPECT_EQ(con.reads, 1) << "one key closes the box, even an empty one";
-        EXPECT_EQ(con.row_24, "    " + std::string(r.first) + std::string(76 - platform::utf8_to_cp437(r.first).size(), ' '));
-        EXPECT_EQ(con.row_25.substr(0, 4 + r.second.size()), "    " + std::string(r.second));
-        EXPECT_EQ(con.attribute_24, 0x4F);
-        EXPECT_EQ(con.attribute_25, 0x47);
-        EXPECT_EQ(con.tones, (std::vector<int>{toolkit::field_beep_hz}));
+        EXPECT_EQ(reads, 1) << "one key closes the box, even an empty one";
+        EXPECT_EQ(row_24, "    " + std::string(r.first) + std::string(76 - platform::utf8_to_cp437(r.first).size(), ' '));
+        EXPECT_EQ(row_25.substr(0, 4 + r.second.size()), "    " + std::string(r.second));
+        EXPECT_EQ(attribute_24, 0x4F);
+        EXPECT_EQ(attribute_25, 0x47);
+        EXPECT_EQ(tones, (std::vector<int>{toolkit::field_beep_hz}));
         EXPECT_EQ(platform::screen_dump(s), before);
         EXPECT_EQ(s.window, window_table[register_window].area);
         EXPECT_EQ(s.attribute, 0x1E);
