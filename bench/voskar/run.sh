@@ -25,5 +25,6 @@ median() {
 machine=$(median "machine loop")
 on=$(median "headless, refresh on")
 off=$(median "headless, refresh off")
-awk -v m="$machine" -v on="$on" -v off="$off" -v n="$runs" 'BEGIN {
-    printf "voskar run loop (median of %d runs of BENCH68K): refresh on %.1f M instructions/s, refresh off %.1f M instructions/s, machine loop %.1f M instructions/s (refresh off at %.0f %%)\n", n, on, off, m, 100 * off / m }'
+port=$(median "headless, refresh off, one port")
+awk -v m="$machine" -v on="$on" -v off="$off" -v port="$port" -v n="$runs" 'BEGIN {
+    printf "voskar run loop (median of %d runs of BENCH68K): refresh on %.1f M instructions/s, refresh off %.1f M instructions/s, machine loop %.1f M instructions/s (refresh off at %.0f %%); with one port %.1f M instructions/s (%.0f %% of the run without)\n", n, on, off, m, 100 * off / m, port, 100 * port / off }'

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dos_files.h"
@@ -19,6 +20,7 @@
 #include "simulator/machine/s28_file.h"
 #include "simulator/machine/step.h"
 #include "simulator/ui/execution.h"
+#include "simulator/ui/ports.h"
 #include "simulator/ui/voskar_state.h"
 
 namespace {
@@ -87,11 +89,18 @@ int main(int argc, char** argv) {
         expected = result(*m);
     }
 
-    auto run = [&](platform::console& console, bool refresh) {
+    // One run; with_port: voskar's port hooks attached and an output port at
+    // 060000 that the program never touches, as a user may have defined one.
+    auto run = [&](platform::console& console, bool refresh, bool with_port = false) {
         auto state = std::make_unique<ui::voskar_state>(console);
         state->context.language = common::language::english;
         state->options.screen_refresh = refresh ? ui::switch_on : ui::switch_off;
         prepare(state->machine, argv[1], argv[2], iterations);
+        std::optional<ui::voskar_ports> ports;
+        if (with_port) {
+            ports.emplace(*state);
+            state->ports.add_port(state->machine.memory, 0x060000, ui::port_out);
+        }
         const auto t = std::chrono::steady_clock::now();
         ui::run_program(*state, entry, end_address, false);
         const double s = seconds_since(t);
@@ -124,7 +133,9 @@ int main(int argc, char** argv) {
     headless.set_flush_every(80);   // about 60 showings a second at 5 M instructions/s
     const double on = run(headless, true);
     const double off = run(headless, false);
+    const double port = run(headless, false, true);
     std::printf("headless, refresh on: %.1f M instructions/s\n", rate(on));
     std::printf("headless, refresh off: %.1f M instructions/s\n", rate(off));
+    std::printf("headless, refresh off, one port: %.1f M instructions/s\n", rate(port));
     return 0;
 }
