@@ -20,6 +20,7 @@
 #include "simulator/ui/breakpoint_dialogs.h"
 #include "simulator/ui/disassembly_window.h"
 #include "simulator/ui/machine_host.h"
+#include "simulator/ui/main_screen.h"
 #include "simulator/ui/register_window.h"
 #include "simulator/ui/stack_window.h"
 
@@ -100,7 +101,6 @@ constexpr common::catalog_row texts[] = {
     {{"Traça NO activa, la poso en marxa (S/N)?", "Traza NO activa, ¿la pongo en marcha (S/N)?", "Trace NOT activated, start it (Y/N)?", "Trace NON active, la démarrer (O/N)?"}},
     {{"Nom del fitxer (.TRC): %s", "Nombre del fichero (.TRC): %s", "File name (.TRC): %s", "Nom du fichier (.TRC): %s"}},
     {{"Obro el fitxer en mode 'afegir' (S/N) ? ", "¿ Abro el fichero en modo 'añadir' (S/N) ? ", "Do I open file in 'append' mode (Y/N) ? ", "J'ouvre le fichier en mode 'ajout' (O/N) ? "}},
-    {{"Encara no disponible", "Todavía no disponible", "Not available yet", "Pas encore disponible"}},  // 65
 };
 
 namespace row {
@@ -118,7 +118,7 @@ inline constexpr int execution = 0, initial_address = 1, end_address = 2, undefi
                      first_option = 44, legend_press = 49, legend_yes = 50, legend_es = 51, legend_no = 52,
                      legend_o = 53, legend_esc = 54, legend_comma = 55, legend_enter = 56, legend_end = 57,
                      yes_word = 58, no_word = 59, trace_title = 60, trace_stop = 61, trace_start = 62,
-                     trace_file_name = 63, trace_append = 64, not_available = 65;
+                     trace_file_name = 63, trace_append = 64;
 }  // namespace row
 
 std::string_view text(const voskar_state& state, int r) {
@@ -333,8 +333,6 @@ void draw_bar(voskar_state& state, std::string_view title, int column, std::span
     put_pieces(state, column, 4, row4);
 }
 
-void not_available(voskar_state& state) { show_message(state, row::not_available); }
-
 // The memory window of the bars: 80 bytes from an address, until ESC.
 void memory_window(voskar_state& state);
 
@@ -361,8 +359,8 @@ bool shared_bar_key(voskar_state& state, platform::key_code k, run_windows& wind
             show_message(state, row::ports_still_active);
         }
         return true;
-    case 'U':
-    case 'V': not_available(state); return true;
+    case 'U': camera_capture_dialog(state); return true;
+    case 'V': camera_view_dialog(state); return true;
     default: return false;
     }
 }
