@@ -20,7 +20,7 @@
 #include "simulator/ui/breakpoint_dialogs.h"
 #include "simulator/ui/disassembly_window.h"
 #include "simulator/ui/machine_host.h"
-#include "simulator/ui/main_screen.h"
+#include "simulator/ui/camera.h"
 #include "simulator/ui/register_window.h"
 #include "simulator/ui/stack_window.h"
 

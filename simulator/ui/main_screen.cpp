@@ -5,14 +5,19 @@
 #include <cctype>
 
 #include "platform/screen.h"
+#include "simulator/ui/block_dialogs.h"
 #include "simulator/ui/breakpoint_dialogs.h"
+#include "simulator/ui/camera.h"
 #include "simulator/ui/disassembly_window.h"
 #include "simulator/ui/execution.h"
+#include "simulator/ui/line_assembler_dialog.h"
+#include "simulator/ui/memory_tools.h"
 #include "simulator/ui/menu.h"
 #include "simulator/ui/ports.h"
 #include "simulator/ui/register_window.h"
 #include "simulator/ui/s28_dialogs.h"
 #include "simulator/ui/stack_window.h"
+#include "simulator/ui/system_dialogs.h"
 
 namespace ui {
 namespace {
@@ -30,10 +35,6 @@ constexpr std::uint8_t main_screen_attribute = 0x0F;  // bright white on black, 
 constexpr platform::rect quit_area{13, 18, 67, 22};
 constexpr platform::rect quit_inside{14, 19, 66, 21};
 
-common::status_code not_available(voskar_state& state) {
-    show_status(state.context, common::status::literal_text, not_available_text(state.context.language));
-    return common::status::ok;
-}
 
 // The ASSEMBLER Disassembly dialog's services: the main menu's saved screen
 // and the camera.
@@ -76,8 +77,10 @@ void highlight_pc_on_page(voskar_state& state) {
 
 }  // namespace
 
-std::string_view not_available_text(common::language lang) {
-    return common::message(main_screen_texts, not_available_row, lang);
+common::status_code show_not_available(voskar_state& state) {
+    show_status(state.context, common::status::literal_text,
+                common::message(main_screen_texts, not_available_row, state.context.language));
+    return common::status::ok;
 }
 
 void refresh_main_screen(voskar_state& state, std::uint32_t address) {
@@ -187,25 +190,5 @@ void main_loop(voskar_state& state) {
         if (status != common::status::ok) show_status(ctx, status, "");
     }
 }
-
-common::status_code memory_view_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_fill_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_copy_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_move_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_erase_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_search_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_replace_dialog(voskar_state& state) { return not_available(state); }
-common::status_code memory_edit_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_save_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_load_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_view_dialog(voskar_state& state) { return not_available(state); }
-common::status_code shell_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_add_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_delete_dialog(voskar_state& state) { return not_available(state); }
-common::status_code blocks_move_dialog(voskar_state& state) { return not_available(state); }
-common::status_code directory_dialog(voskar_state& state) { return not_available(state); }
-common::status_code line_assembler_dialog(voskar_state& state) { return not_available(state); }
-common::status_code camera_capture_dialog(voskar_state& state) { return not_available(state); }
-common::status_code camera_view_dialog(voskar_state& state) { return not_available(state); }
 
 }  // namespace ui

@@ -7,8 +7,7 @@
 //   run_action()               action n (1..39); its status
 //   ask_quit()                 "QUIT 'VOSKAR' (Y/N)? "
 //   main_loop()                menu, action, status box, until the user leaves
-//   not_available_text()       "Not available yet" in a language
-//   memory_view_dialog() ...   the entry functions of the actions still to come
+//   show_not_available()       "Not available yet" (placeholder of the actions being written)
 #pragma once
 
 #include <cstdint>
@@ -33,29 +32,8 @@ int ask_quit(voskar_state& state);
 // The main loop, from the current menu until Alt-X or a yes to the quit question.
 void main_loop(voskar_state& state);
 
-// "Not available yet" in the language.
-std::string_view not_available_text(common::language lang);
-
-// The actions a later issue builds. Each entry shows "Not available yet" in
-// the status box for now and returns 0.
-common::status_code memory_view_dialog(voskar_state& state);      // 1  MEMORY View
-common::status_code memory_fill_dialog(voskar_state& state);      // 2  MEMORY Fill
-common::status_code memory_copy_dialog(voskar_state& state);      // 3  MEMORY Copy
-common::status_code memory_move_dialog(voskar_state& state);      // 4  MEMORY Move
-common::status_code memory_erase_dialog(voskar_state& state);     // 5  MEMORY Erase
-common::status_code memory_search_dialog(voskar_state& state);    // 6  MEMORY Search
-common::status_code memory_replace_dialog(voskar_state& state);   // 8  MEMORY Replace
-common::status_code memory_edit_dialog(voskar_state& state);      // 9  MEMORY / ASSEMBLER Modify
-common::status_code blocks_save_dialog(voskar_state& state);      // 15 BLOCKS Save
-common::status_code blocks_load_dialog(voskar_state& state);      // 16 BLOCKS Load
-common::status_code blocks_view_dialog(voskar_state& state);      // 17 BLOCKS View
-common::status_code shell_dialog(voskar_state& state);            // 19 SYSTEM Shell
-common::status_code blocks_add_dialog(voskar_state& state);       // 21 BLOCKS Add
-common::status_code blocks_delete_dialog(voskar_state& state);    // 29 BLOCKS Delete
-common::status_code blocks_move_dialog(voskar_state& state);      // 30 BLOCKS Move
-common::status_code directory_dialog(voskar_state& state);        // 34 SYSTEM Directory
-common::status_code line_assembler_dialog(voskar_state& state);   // 35 ASSEMBLER Assembly
-common::status_code camera_capture_dialog(voskar_state& state);   // 38 CAMERA Capture
-common::status_code camera_view_dialog(voskar_state& state);      // 39 CAMERA View
+// Shows "Not available yet" in the status box; 0. The placeholder of the
+// actions whose dialogs are still being written.
+common::status_code show_not_available(voskar_state& state);
 
 }  // namespace ui
