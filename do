@@ -6,6 +6,9 @@
 #   ./do sanitize  build and run the tests under AddressSanitizer and UBSan
 #   ./do bench     build optimised (the same build-release) and run the benchmarks
 #   ./do build     set up and build only (build, with debug information)
+#   ./do install [PREFIX]  build (as ./do build) and install into PREFIX (default /usr/local):
+#                  the programs into bin, HELP.HLP into share/m68k-toolchain, the manual
+#                  pages into share/man/man1
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -14,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need; the second list is optional:
 # the tests that use them are skipped where they are missing.
 required=(cmake ninja-build g++ libncurses-dev googletest libgtest-dev)
-optional=(clang binutils-m68k-linux-gnu srecord tmux qemu-user)
+optional=(clang binutils-m68k-linux-gnu srecord tmux qemu-user man-db groff-base)
 
 missing_packages() {
     local p
@@ -105,6 +108,9 @@ case "${1:-}" in
         for b in bench/*/run.sh; do
             [ -f "$b" ] && bash "$b" "$top/build-release/bin"
         done ;;
+    install)
+        setup; configure_and_build build
+        cmake --install build --prefix "${2:-/usr/local}" ;;
     *)
-        sed -n '2,9p' "$0"; exit 2 ;;
+        sed -n '2,11p' "$0"; exit 2 ;;
 esac

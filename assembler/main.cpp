@@ -10,9 +10,11 @@
 #include "assembler/program.h"
 #include "assembler/screen_report.h"
 #include "common/language.h"
+#include "common/version.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
+    if (common::asks_for_version(argc, argv)) return common::print_version("ordila");
     std::vector<std::string_view> args(argv + 1, argv + argc);
     std::optional<std::string> idioma = common::idioma_from_environment();
     common::language lang = common::ordila_basten_language(idioma ? std::optional<std::string_view>(*idioma)

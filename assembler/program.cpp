@@ -11,6 +11,7 @@
 #include "assembler/ordila_messages.h"
 #include "assembler/passes.h"
 #include "common/catalog.h"
+#include "common/version.h"
 #include "objfile/object_writer.h"
 #include "platform/dos_files.h"
 #include "platform/process.h"
@@ -189,12 +190,21 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
     return 0;
 }
 
+// HELP.HLP of the current directory, else the one of the installed data folder.
+std::optional<std::string> read_help_file() {
+    constexpr std::size_t limit = std::size_t{1} << 20;
+    if (std::optional<std::string> here = platform::read_whole_file("HELP.HLP", limit)) return here;
+    if (std::optional<std::string> installed = common::installed_data_file("HELP.HLP"))
+        return platform::read_whole_file(*installed, limit);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int show_help(common::language lang, ordila_io& io) {
     screen_report& screen = io.screen;
     screen.clear();
-    std::optional<std::string> help = platform::read_whole_file("HELP.HLP", std::size_t{1} << 20);
+    std::optional<std::string> help = read_help_file();
     if (!help) {
         screen.write(say(text::help_missing, lang), ink::failure);
         screen.write("\n", ink::failure);

@@ -3,7 +3,7 @@
 //
 //   ordila_io       the streams and the screen a run uses
 //   run_ordila      one run; the exit code (0 success, 1 failure)
-//   show_help       "-H": the help page of the language from HELP.HLP
+//   show_help       "-H": the help page of the language from HELP.HLP (here, else installed)
 #pragma once
 
 #include <cstdio>
@@ -24,7 +24,8 @@ struct ordila_io {
 // args: the arguments after the program name.
 int run_ordila(std::span<const std::string_view> args, common::language lang, ordila_io& io);
 
-// Shows the 24 lines of the language's page of HELP.HLP (current directory), waits for a
+// Shows the 24 lines of the language's page of HELP.HLP (current directory, else the installed
+// data folder next to the executable's, ../share/m68k-toolchain), waits for a
 // key and sounds the end signal: 0; without the file 1.
 int show_help(common::language lang, ordila_io& io);
 

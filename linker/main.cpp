@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "common/language.h"
+#include "common/version.h"
 #include "linker/driver.h"
 #include "linker/screen_dialogue.h"
 #include "platform/process.h"
 #include "platform/terminal_console.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (common::asks_for_version(argc, argv)) return common::print_version("basten");
     linker::link_state state;
     const auto idioma = common::idioma_from_environment();
     state.language = common::ordila_basten_language(idioma ? std::optional<std::string_view>(*idioma)

@@ -5,10 +5,12 @@
 #include <span>
 #include <string>
 
+#include "common/version.h"
 #include "simulator/machine/machine_state.h"
 #include "tools/simrun/session.h"
 
 int main(int argc, char** argv) {
+    if (common::asks_for_version(argc, argv)) return common::print_version("simrun");
     tools::run_options options;
     std::string error;
     const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0));

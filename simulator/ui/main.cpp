@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/language.h"
+#include "common/version.h"
 #include "platform/terminal_console.h"
 #include "simulator/ui/main_screen.h"
 #include "simulator/ui/ports.h"
@@ -17,6 +18,7 @@
 #include "simulator/ui/voskar_state.h"
 
 int main(int argc, char** argv) {
+    if (common::asks_for_version(argc, argv)) return common::print_version("voskar");
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const ui::command_line line = ui::parse_command_line(arguments);
     if (line.result != ui::command_line_result::run) {
