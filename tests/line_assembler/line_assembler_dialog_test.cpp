@@ -309,6 +309,29 @@ TEST_F(line_assembler_dialog_test, the_end_of_the_block_ends_the_dialog) {
     EXPECT_EQ(line(0), "029000  ????????????");
 }
 
+TEST_F(line_assembler_dialog_test, the_last_word_of_the_address_space_ends_the_dialog) {
+    ASSERT_EQ(state.machine.memory.create_block("TOP", 0xFFFFF0, 0x10), st::ok);
+    type("FFFFFC\rNOP\rRTS\r ");
+    run();
+    EXPECT_EQ(bytes(0xFFFFFC, 4), "4E714E75");
+    EXPECT_EQ(status_boxes(), std::vector<std::string>{"    End of memory block !"});
+}
+
+TEST_F(line_assembler_dialog_test, the_instruction_field_takes_seventy_characters) {
+    std::string typed = "MOVE.L D0,D1";
+    typed += std::string(70 - typed.size() - 9, ' ') + "; a note";
+    typed += "X";  // the 70th character
+    ASSERT_EQ(typed.size(), 70u);
+    type("025000\r" + typed + "Y\r\x1b");  // the 71st is refused
+    run();
+    EXPECT_EQ(bytes(ram_first, 4), "22000000");
+    EXPECT_EQ(tones_of(toolkit::field_beep_hz), 1);
+    EXPECT_TRUE(status_boxes().empty());
+    // The screen never scrolled: the title line and the window stay where they were.
+    for (const std::string& d : waits.dumps()) EXPECT_NE(dump_row(d, 22).find("LINE ASSEMBLER"), std::string::npos);
+    EXPECT_EQ(line(0), "025000  MOVE.L D0,D1");
+}
+
 TEST_F(line_assembler_dialog_test, a_memory_error_is_shown_and_ends_the_dialog) {
     const std::string zone = std::string(common::message(common::status_catalog(), st::zone_not_initialized,
                                                          language::english));
