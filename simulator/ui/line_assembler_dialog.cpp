@@ -65,7 +65,7 @@ void clear_prompt_row(console_context& ctx) {
     platform::clear_to_end_of_line(ctx.screen());
 }
 
-// Step 2: the initial address, or nothing after ESC. Empty answers beep and
+// The initial address, or nothing after ESC. Empty answers beep and
 // unmapped addresses are refused, both asked again.
 std::optional<std::uint32_t> ask_initial_address(voskar_state& state) {
     console_context& ctx = state.context;
@@ -149,14 +149,14 @@ common::status_code line_assembler_dialog(voskar_state& state) {
     // back to what it was however the dialog ends.
     machine::monitor_access_guard monitor(memory);
 
-    // Step 1: the dialog area without a frame, the title at high intensity.
+    // The dialog area without a frame, the title at high intensity.
     open_window(ctx, dialog_window, no_frame, "");
     platform::clear_window(ctx.screen());
     platform::high_intensity(ctx.screen());
     title_line(ctx, text(state, row::title));
     platform::low_intensity(ctx.screen());
 
-    // Steps 2 and 3: an address whose first word can be read.
+    // An address whose first word can be read.
     std::uint32_t current = 0;
     for (;;) {
         const std::optional<std::uint32_t> start = ask_initial_address(state);
@@ -174,7 +174,7 @@ common::status_code line_assembler_dialog(voskar_state& state) {
     std::uint32_t window_start = current;
     memory_code_writer writer(memory);
 
-    // Steps 4 and 5: one instruction after the other.
+    // One instruction after the other.
     for (;;) {
         std::string line;
         clear_prompt_row(ctx);
@@ -203,7 +203,7 @@ common::status_code line_assembler_dialog(voskar_state& state) {
             }
             current = stored.next;
         }
-        // Step 5: the window moves on once the address has left it.
+        // The window moves on once the address has left it.
         if (current > state.page.end) window_start = current;
         if (current > address_mask || show_windows(state, window_start, true) != 0) {
             show_text(state, row::end_of_block);
@@ -211,7 +211,7 @@ common::status_code line_assembler_dialog(voskar_state& state) {
         }
     }
 
-    // Step 6: the dialog area cleared for the main menu.
+    // The dialog area cleared for the main menu.
     open_dialog_area(ctx, "");
     return st::ok;
 }
