@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "common/file_names.h"
@@ -31,7 +32,7 @@ const std::string_view usage_text =
     "  -a end|skip|run  answer to a reset request: end the run, go on, run the reset (default)\n"
     "  -q ADDRESS:V,... input port and the values it gives, in turn (hexadecimal)\n"
     "  -o ADDRESS       output port: every value written is reported\n"
-    "  -t FILE          trace file (.TRC), emptied first; -T FILE appends to it\n"
+    "  -t FILE          trace file (.TRC; a device as named), emptied first; -T FILE appends to it\n"
     "  -d FIRST:LAST    show the memory from FIRST to LAST (hexadecimal) after the run\n"
     "  -h               this text\n"
     "exit status: 0 the program ended (STOP with nothing left to come, the end address,\n"
@@ -530,7 +531,13 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     note_reset_vectors(o, setup, m, host);
     if (!o.trace_file.empty()) {
         std::string name = o.trace_file;
-        common::add_default_extension(name, ".TRC", longest_file_name);
+        // A device or a pipe (/dev/stdout, /dev/full, a FIFO) is taken as named.
+        std::error_code ec;
+        const auto kind = std::filesystem::status(name, ec).type();
+        const bool special = !ec && kind != std::filesystem::file_type::regular &&
+                             kind != std::filesystem::file_type::directory &&
+                             kind != std::filesystem::file_type::not_found;
+        if (!special) common::add_default_extension(name, ".TRC", longest_file_name);
         host.trace_name = name;
         host.trace_file = platform::open_file(
             name, o.trace_append ? platform::file_mode::append : platform::file_mode::write);
