@@ -116,8 +116,9 @@ struct simrun_port {
 };
 
 // simrun's host: it prints messages and port writes as they happen, writes the
-// trace file, answers the questions from the options and plays the scheduled
-// requests while the processor is stopped.
+// trace file and answers the questions from the options. Its STOP wait gives up
+// at once: the run loop posts the next scheduled request while the processor is
+// stopped, and the step that resumes the wait takes it (a step of its own).
 class simrun_host final : public machine::host, public machine::port_hooks {
 public:
     simrun_host(std::FILE* out, machine::machine_state& machine) : out_(out), machine_(machine) {}
@@ -173,7 +174,8 @@ bool prepare_machine(const run_options& options, machine::machine_state& machine
                      std::string& error);
 
 // Runs from the start address until the limit, the end address, the stopped
-// state, a halt or the end asked at a reset.
+// state with no request left to come, a halt, the end asked at a reset, or a
+// PC that cannot be fetched (stuck).
 run_report run_machine(const run_options& options, machine::machine_state& machine, simrun_host& host);
 
 // The final registers, flags, count, end reason, status and memory ranges.
