@@ -18,8 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tools::machine_setup setup;
     std::string error;
     if (!tools::parse_state_file(text, setup, error) && error.empty()) std::abort();
-    for (const tools::register_setting& r : setup.registers)
+    for (const tools::register_setting& r : setup.registers) {
         if (r.slot < 0 || r.slot > 18) std::abort();
+        // SR and the PC are refused when they do not fit, never cut.
+        if (r.slot == tools::register_by_name("SR") && r.value > 0xFFFF) std::abort();
+        if (r.slot == tools::register_by_name("PC") && r.value > 0xFFFFFF) std::abort();
+    }
     for (const tools::block_declaration& b : setup.blocks)
         if (b.size == 0 || b.name.size() > 10) std::abort();
 

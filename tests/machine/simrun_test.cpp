@@ -302,5 +302,227 @@ TEST_F(simrun_test, ProgramExitsWithTwoOnBadOptions) {
     EXPECT_TRUE(contains(text.str(), "usage: simrun")) << text.str();
 }
 
+// simrun itself, spawned with the arguments; standard output to `out` (a file of
+// the test's folder when empty), standard error kept. The exit status, -1 when it
+// did not exit.
+struct spawned {
+    int status = -1;
+    std::string out, err;
+};
+
+class simrun_program_test : public simrun_test {
+protected:
+    spawned spawn(const std::vector<std::string>& words, const std::string& out = "") {
+        spawned result;
+        const std::string simrun = std::string(M68K_BIN_DIR) + "/simrun";
+        if (!fs::exists(simrun)) {
+            ADD_FAILURE() << "simrun not built";
+            return result;
+        }
+        const std::string out_path = out.empty() ? (dir / "out").string() : out;
+        const std::string err_path = (dir / "err").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv{const_cast<char*>(simrun.c_str())};
+        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned_ok = posix_spawn(&pid, simrun.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned_ok != 0) {
+            ADD_FAILURE() << "cannot start simrun";
+            return result;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (out.empty()) result.out = read_file(out_path);
+        result.err = read_file(err_path);
+        return result;
+    }
+
+    static std::string read_file(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// One way of ending a run per row: the report's end line and the exit status.
+TEST_F(simrun_program_test, ExitStatusSaysHowTheRunEnded) {
+    // 001000 NOP ; NOP ; STOP #$2700 ; 001008 BRA.S *
+    const std::string prog = program(0x1000, {0x4E, 0x71, 0x4E, 0x71, 0x4E, 0x72, 0x27, 0x00, 0x60, 0xFE});
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    const std::string loop = write_file("loop.txt", "block PROG 001000 100 RAM\nPC 1008\n");
+    // 001000 JMP $50000: nothing is mapped there.
+    const std::string away = write_file("away.s28", s2_record_lines(0x1000, {0x4E, 0xF9, 0x00, 0x05, 0x00, 0x00}));
+    const struct {
+        std::string name;
+        std::vector<std::string> words;
+        std::string end;  // the report's end line, empty when there is no report
+        int status;
+    } cases[] = {
+        {"stopped", {"-s", state, prog}, "end stopped", exit_status::ended},
+        {"end address", {"-s", state, "-e", "1001", prog}, "end end address", exit_status::ended},
+        {"ended by a reset", {"-s", state, "-r", "1", "-a", "end", prog}, "end ended", exit_status::ended},
+        {"limit", {"-s", loop, "-n", "20", prog}, "end limit", exit_status::limit},
+        // A reset whose routine runs: no block holds the vector at 0, the processor halts.
+        {"halted", {"-s", state, "-x", "-r", "1", prog}, "end halted", exit_status::halted},
+        {"stuck", {"-s", state, away}, "end stuck", exit_status::stuck},
+        {"bad option", {"-n", "x", prog}, "", exit_status::bad_input},
+        {"missing file", {"-s", state, (dir / "none.s28").string()}, "", exit_status::bad_input},
+        {"usage", {"-h"}, "", exit_status::ended},
+    };
+    for (const auto& c : cases) {
+        const spawned run = spawn(c.words);
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.out << run.err;
+        if (!c.end.empty()) {
+            EXPECT_TRUE(contains(run.out, c.end + "\n")) << c.name << "\n" << run.out;
+        }
+        if (c.status == exit_status::bad_input) {
+            EXPECT_TRUE(contains(run.err, "simrun: ")) << c.name;
+            EXPECT_EQ(run.out, "") << c.name;
+        }
+    }
+    // The usage text names every status.
+    const spawned usage = spawn({"-h"});
+    for (const char* code : {"0 the program ended", "1 the results", "2 bad options", "3 the instruction limit",
+                             "4 halted", "5 stuck"})
+        EXPECT_TRUE(contains(usage.out, code)) << code << "\n" << usage.out;
+}
+
+// Results or a trace that cannot be written are a failed run, said on stderr.
+TEST_F(simrun_program_test, FailedWritesAreReported) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string prog = program(0x1000, {0x4E, 0x71, 0x4E, 0x72, 0x27, 0x00});  // NOP ; STOP #$2700
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\n");
+    const spawned results = spawn({"-s", state, prog}, "/dev/full");
+    EXPECT_EQ(results.status, exit_status::not_written);
+    EXPECT_TRUE(contains(results.err, "simrun: cannot write the results to standard output: ")) << results.err;
+
+    const spawned trace = spawn({"-s", state, "-t", "/dev/full", prog});
+    EXPECT_EQ(trace.status, exit_status::not_written);
+    EXPECT_TRUE(contains(trace.err, "simrun: cannot write the trace file /dev/full: ")) << trace.err;
+    EXPECT_TRUE(contains(trace.out, "end stopped\n")) << trace.out;  // the report is still written
+    EXPECT_FALSE(fs::exists("/dev/full.TRC"));
+
+    const spawned usage = spawn({"-h"}, "/dev/full");
+    EXPECT_EQ(usage.status, exit_status::not_written);
+}
+
+// An interrupt taken while STOP waits is a step, as one taken before an
+// instruction is: STOP, the interrupt, MOVEQ, RTE, STOP are five, and -n stops
+// after each of them in turn.
+TEST_F(simrun_test, InterruptOutOfStopIsAStep) {
+    // 001000 STOP #$2000 ; 001004 STOP #$2700 ; the level-3 handler at 001100: MOVEQ #3,D3 ; RTE.
+    std::vector<std::uint8_t> image(0x104, 0x00);
+    const std::vector<std::uint8_t> stops = {0x4E, 0x72, 0x20, 0x00, 0x4E, 0x72, 0x27, 0x00};
+    std::copy(stops.begin(), stops.end(), image.begin());
+    const std::vector<std::uint8_t> handler = {0x76, 0x03, 0x4E, 0x73};
+    std::copy(handler.begin(), handler.end(), image.begin() + 0x100);
+    const std::string prog = program(0x1000, image);
+    const std::string state = write_file("s.txt",
+                                         "block VECT 000000 400 RAM\nblock PROG 001000 200 RAM\n"
+                                         "block STACK 007000 1000 RAM\n"
+                                         "set 00006C 00001100\n"  // autovector of level 3
+                                         "SSP 8000\nPC 1000\nSR 2700\n");
+    const struct {
+        std::string limit;  // -n, empty for none
+        std::string instructions, pc, end;
+    } cases[] = {
+        {"1", "1", "PC=00001004", "limit"},     // STOP waits
+        {"2", "2", "PC=00001100", "limit"},     // the interrupt taken, the handler not begun
+        {"3", "3", "PC=00001102", "limit"},     // MOVEQ
+        {"4", "4", "PC=00001004", "limit"},     // RTE
+        {"5", "5", "PC=00001008", "stopped"},   // the second STOP, nothing left to come
+        {"", "5", "PC=00001008", "stopped"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"-s", state, "-x", "-i", "100:3", prog};
+        if (!c.limit.empty()) words.insert(words.begin(), {"-n", c.limit});
+        const std::string out = run(words);
+        EXPECT_TRUE(contains(out, "instructions " + c.instructions + "\nend " + c.end + "\n")) << c.limit << "\n" << out;
+        EXPECT_TRUE(contains(out, c.pc)) << c.limit << "\n" << out;
+    }
+    // A request the mask keeps out does not end the wait, and takes no step.
+    const std::string masked = run({"-s", state, "-x", "-i", "100:3", "-i", "100:2", "-i", "100:2", prog});
+    EXPECT_TRUE(contains(masked, "instructions 5\nend stopped\n")) << masked;
+}
+
+// Register values that do not fit are refused, not cut.
+TEST(simrun_state_file, RegisterValuesOutOfRangeAreRefused) {
+    const struct {
+        std::string text;
+        std::string error;  // empty: accepted
+    } cases[] = {
+        {"SR 12345\n", "line 1: SR 12345: SR holds 16 bits, a value up to FFFF is wanted"},
+        {"SR FFFFF\n", "line 1: SR FFFFF: SR holds 16 bits"},
+        {"* a comment\nsr=10000\n", "line 2: SR 10000: SR holds 16 bits"},
+        {"PC 1000000\n", "line 1: PC 1000000: the PC holds a 24-bit address, a value up to FFFFFF is wanted"},
+        {"D0 123456789\n", "line 1: a register wants a hexadecimal value of up to 8 digits"},
+        {"SR FFFF\nPC FFFFFF\nD0 FFFFFFFF\nSSP FFFFFFFF\n", ""},
+    };
+    for (const auto& c : cases) {
+        machine_setup setup;
+        std::string error;
+        const bool ok = parse_state_file(c.text, setup, error);
+        EXPECT_EQ(ok, c.error.empty()) << c.text << error;
+        if (!c.error.empty()) {
+            EXPECT_TRUE(contains(error, c.error)) << c.text << error;
+        }
+    }
+    machine_setup setup;
+    std::string error;
+    ASSERT_TRUE(parse_state_file("SR FFFF\n", setup, error));
+    EXPECT_EQ(setup.registers.at(0).value, 0xFFFFu);  // kept whole
+}
+
+// The program refuses a state file whose SR does not fit: exit 2 and no report.
+TEST_F(simrun_program_test, StateFileWithALongSrExitsWithTwo) {
+    const std::string prog = program(0x1000, {0x4E, 0x71});
+    const spawned run = spawn({"-s", write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\nSR 12345\n"), prog});
+    EXPECT_EQ(run.status, exit_status::bad_input);
+    EXPECT_TRUE(contains(run.err, "line 3: SR 12345: SR holds 16 bits")) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+// Reset vectors that no block holds, or that point outside memory, are noted,
+// naming what gives the start address instead; a given PC or SSP silences them.
+TEST_F(simrun_test, MissingResetVectorsAreNoted) {
+    const std::string prog = program(0x1000, {0x4E, 0x72, 0x27, 0x00});  // STOP #$2700
+    const std::string no_pc_note = "message No block holds the reset vector at 000004: the run starts at 000000 "
+                                   "(give the start address with -p ADDRESS or a PC line of the state file)\n";
+    const struct {
+        std::string state;
+        std::vector<std::string> options;
+        std::vector<std::string> notes;     // lines the report has
+        std::vector<std::string> silent;    // lines it must not have
+    } cases[] = {
+        {"block PROG 001000 100 RAM\n", {}, {no_pc_note, "message No block holds the reset vector at 000000: "
+                                                         "SSP starts at 00000000 (give it with an SSP line"}, {}},
+        {"block PROG 001000 100 RAM\nSSP 2000\n", {"-p", "1000"}, {}, {"reset vector"}},
+        {"block VECT 000000 400 RAM\nblock PROG 001000 100 RAM\nset 000000 00050000 00500000\n", {},
+         {"message The reset vector at 000004 points to 500000, outside memory (give the start address with -p",
+          "message The reset vector at 000000 points to 00050000, outside memory (give it with an SSP line"},
+         {}},
+        {"block VECT 000000 400 RAM\nblock PROG 001000 100 RAM\n", {},
+         {"message The reset vector at 000004 holds 000000: the run starts in the vectors (give the start "
+          "address with -p"},
+         {"vector at 000000"}},  // a zero SSP is one nothing set
+        {"block VECT 000000 400 RAM\nblock PROG 001000 100 RAM\nset 000000 00001100 00001000\n", {}, {},
+         {"reset vector"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.options;
+        words.insert(words.end(), {"-s", write_file("s.txt", c.state), prog});
+        const std::string out = run(words);
+        for (const std::string& note : c.notes) EXPECT_TRUE(contains(out, note)) << c.state << out;
+        for (const std::string& line : c.silent) EXPECT_FALSE(contains(out, line)) << c.state << out;
+    }
+}
+
 }  // namespace
 }  // namespace tools

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "common/file_names.h"
 #include "simulator/machine/exceptions.h"
@@ -28,9 +32,12 @@ const std::string_view usage_text =
     "  -a end|skip|run  answer to a reset request: end the run, go on, run the reset (default)\n"
     "  -q ADDRESS:V,... input port and the values it gives, in turn (hexadecimal)\n"
     "  -o ADDRESS       output port: every value written is reported\n"
-    "  -t FILE          trace file (.TRC), emptied first; -T FILE appends to it\n"
+    "  -t FILE          trace file (.TRC; a device as named), emptied first; -T FILE appends to it\n"
     "  -d FIRST:LAST    show the memory from FIRST to LAST (hexadecimal) after the run\n"
-    "  -h               this text\n";
+    "  -h               this text\n"
+    "exit status: 0 the program ended (STOP with nothing left to come, the end address,\n"
+    "  a reset ended by -a end), 1 the results or the trace file could not be written,\n"
+    "  2 bad options or files, 3 the instruction limit, 4 halted, 5 stuck (the PC cannot be fetched)\n";
 
 namespace {
 
@@ -290,6 +297,51 @@ bool add_ports(const std::vector<port_declaration>& declarations, machine::machi
     return true;
 }
 
+// The reset vectors the run starts from, when no PC (or SSP) is given otherwise:
+// a vector that no block holds, or that points outside memory, is noted before
+// the run, naming what gives the value instead.
+void note_reset_vectors(const run_options& o, const machine_setup& setup, machine::machine_state& m,
+                        simrun_host& host) {
+    const auto mapped = [&](std::uint32_t address) {
+        std::uint8_t byte = 0;
+        std::uint16_t index = 0;
+        return m.memory.read_byte_direct(address & 0xFFFFFF, byte, index) == st::ok;
+    };
+    const auto vector_mapped = [&](std::uint32_t at) {
+        for (std::uint32_t k = 0; k < 4; ++k)
+            if (!mapped(at + k)) return false;
+        return true;
+    };
+    const auto given = [&](int slot) {
+        return std::any_of(setup.registers.begin(), setup.registers.end(),
+                           [&](const register_setting& r) { return r.slot == slot; });
+    };
+    const std::string give_pc = " (give the start address with -p ADDRESS or a PC line of the state file)";
+    if (!o.start && !given(machine::reg_pc)) {
+        const std::uint32_t pc = m.registers.slot[machine::reg_pc];
+        if (!vector_mapped(4)) {
+            host.note("No block holds the reset vector at 000004: the run starts at " + hex_address(pc) + give_pc);
+        } else if (!mapped(pc)) {
+            host.note("The reset vector at 000004 points to " + hex_address(pc) + ", outside memory" + give_pc);
+        } else if (pc == 0) {
+            host.note("The reset vector at 000004 holds 000000: the run starts in the vectors" + give_pc);
+        }
+    }
+    if (!given(machine::reg_ssp)) {
+        const std::uint32_t ssp = m.registers.slot[machine::reg_ssp];
+        const std::string give_ssp = " (give it with an SSP line of the state file)";
+        char value[16];
+        std::snprintf(value, sizeof value, "%08lX", static_cast<unsigned long>(ssp));
+        // A zero SSP is one nothing set (a program that sets its own stack); a stack
+        // grows down from the SSP, so its first byte is the one below it.
+        if (!vector_mapped(0)) {
+            host.note("No block holds the reset vector at 000000: SSP starts at " + std::string(value) + give_ssp);
+        } else if (ssp != 0 && !mapped(ssp - 1)) {
+            host.note("The reset vector at 000000 points to " + std::string(value) + ", outside memory" + give_ssp);
+        }
+    }
+}
+
 }  // namespace
 
 bool parse_arguments(std::span<const char* const> args, run_options& o, std::string& error) {
@@ -361,15 +413,31 @@ machine::answer simrun_host::ask_reset(machine::reset_question q) {
     return on_reset == reset_answer::skip ? machine::answer::no : machine::answer::yes;
 }
 
-// While stopped no instruction runs, so the next scheduled request comes at once.
-machine::stop_wait simrun_host::wait_for_request(machine::machine_state&) {
-    if (next_request >= schedule.size()) return machine::stop_wait::give_up;
-    post(schedule[next_request++].level);
-    return machine::stop_wait::keep_waiting;
+// The machine stays stopped and the step ends: the run loop posts the next
+// scheduled request, and the step that resumes the wait takes it, so that an
+// interrupt out of STOP is a step of its own, as one taken before an instruction is.
+machine::stop_wait simrun_host::wait_for_request(machine::machine_state&) { return machine::stop_wait::give_up; }
+
+void simrun_host::note(std::string_view text) {
+    std::fprintf(out_, "message %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 void simrun_host::trace(std::string_view text) {
-    if (trace_file) platform::write_text(trace_file.get(), text);
+    if (!trace_file) return;
+    errno = 0;
+    if (!platform::write_text(trace_file.get(), text)) {
+        // Tracing ends at the first failed write; the end of the run reports it.
+        trace_error = errno != 0 ? errno : EIO;
+        trace_file.reset();
+    }
+}
+
+bool simrun_host::close_trace() {
+    if (trace_file) {
+        errno = 0;
+        if (std::fclose(trace_file.release()) != 0 && trace_error == 0) trace_error = errno != 0 ? errno : EIO;
+    }
+    return trace_error == 0;
 }
 
 simrun_port* simrun_host::find_port(std::uint32_t address) {
@@ -460,9 +528,17 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
     }
     host.schedule = o.requests;
     host.on_reset = o.on_reset;
+    note_reset_vectors(o, setup, m, host);
     if (!o.trace_file.empty()) {
         std::string name = o.trace_file;
-        common::add_default_extension(name, ".TRC", longest_file_name);
+        // A device or a pipe (/dev/stdout, /dev/full, a FIFO) is taken as named.
+        std::error_code ec;
+        const auto kind = std::filesystem::status(name, ec).type();
+        const bool special = !ec && kind != std::filesystem::file_type::regular &&
+                             kind != std::filesystem::file_type::directory &&
+                             kind != std::filesystem::file_type::not_found;
+        if (!special) common::add_default_extension(name, ".TRC", longest_file_name);
+        host.trace_name = name;
         host.trace_file = platform::open_file(
             name, o.trace_append ? platform::file_mode::append : platform::file_mode::write);
         if (!host.trace_file) {
@@ -482,11 +558,18 @@ run_report run_machine(const run_options& o, machine::machine_state& m, simrun_h
             report.reason = end_reason::limit;
             break;
         }
-        host.make_due_requests(report.instructions);
+        // While STOP waits no instruction runs: the next scheduled request comes at once.
+        const bool was_stopped = m.state == machine::run_state::stopped;
+        if (was_stopped && host.next_request < host.schedule.size()) {
+            host.post(host.schedule[host.next_request++].level);
+        } else {
+            host.make_due_requests(report.instructions);
+        }
         const std::uint32_t address = m.registers.working_pc;
         const common::status_code outcome = machine::step(m, host);
         const common::status_code result = machine::complete_step(m, host, outcome);
-        ++report.instructions;
+        // A resumed wait that a masked request did not end took nothing: no step.
+        if (!(was_stopped && m.state == machine::run_state::stopped && outcome == st::ok)) ++report.instructions;
         // Without exception processing a fetch that fails leaves the PC where it was:
         // every further step would fail the same way.
         const bool fetch_failed = (machine::is_bus_error_status(outcome) || outcome == st::odd_address) &&
@@ -502,6 +585,7 @@ run_report run_machine(const run_options& o, machine::machine_state& m, simrun_h
             break;
         }
         if (m.state == machine::run_state::stopped) {
+            if (host.next_request < host.schedule.size()) continue;
             report.reason = end_reason::stopped;
             break;
         }
@@ -542,6 +626,65 @@ void print_report(std::FILE* out, const run_options& o, machine::machine_state& 
             if (last - line < 16) break;
         }
     }
+}
+
+int exit_status_of(end_reason reason) {
+    switch (reason) {
+    case end_reason::end_address:
+    case end_reason::stopped:
+    case end_reason::ended: return exit_status::ended;
+    case end_reason::limit: return exit_status::limit;
+    case end_reason::halted: return exit_status::halted;
+    case end_reason::stuck: return exit_status::stuck;
+    }
+    return exit_status::stuck;
+}
+
+namespace {
+
+// Flushes out; false when anything written to it was lost.
+bool flushed(std::FILE* out) { return std::fflush(out) == 0 && std::ferror(out) == 0; }
+
+int results_not_written(std::FILE* err) {
+    std::fprintf(err, "simrun: cannot write the results to standard output: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return exit_status::not_written;
+}
+
+}  // namespace
+
+int simrun_main(std::span<const char* const> args, std::FILE* out, std::FILE* err) {
+    run_options options;
+    std::string error;
+    if (!parse_arguments(args, options, error)) {
+        std::fprintf(err, "simrun: %s\n%.*s", error.c_str(), static_cast<int>(usage_text.size()), usage_text.data());
+        return exit_status::bad_input;
+    }
+    if (options.help) {
+        std::fwrite(usage_text.data(), 1, usage_text.size(), out);
+        errno = 0;
+        return flushed(out) ? exit_status::ended : results_not_written(err);
+    }
+    auto machine = std::make_unique<machine::machine_state>();
+    simrun_host host(out, *machine);
+    if (!prepare_machine(options, *machine, host, error)) {
+        std::fprintf(err, "simrun: %s\n", error.c_str());
+        return exit_status::bad_input;
+    }
+    const run_report report = run_machine(options, *machine, host);
+    const bool trace_written = host.close_trace();
+    print_report(out, options, *machine, report);
+    errno = 0;
+    const bool results_written = flushed(out);
+    const int results_errno = errno;
+    if (!trace_written)
+        std::fprintf(err, "simrun: cannot write the trace file %s: %s\n", host.trace_name.c_str(),
+                     std::strerror(host.trace_error));
+    if (!results_written) {
+        errno = results_errno;
+        results_not_written(err);
+    }
+    return trace_written && results_written ? exit_status_of(report.reason) : exit_status::not_written;
 }
 
 }  // namespace tools

@@ -8,11 +8,13 @@
 //   parse_arguments()     the command line into run_options (false + message when bad)
 //   usage_text            the usage screen
 //   end_reason            why the run ended
+//   exit_status           the exit status of each way a run ends
 //   run_report            what the run did
 //   simrun_host           the host: messages, trace file, ports with value queues
 //   prepare_machine()     map, blocks, S28 files, bytes, registers, ports
 //   run_machine()         the run loop
 //   print_report()        the stable, documented output
+//   simrun_main()         the whole program: options, run, report, exit status
 #pragma once
 
 #include <cstdint>
@@ -82,6 +84,20 @@ enum class end_reason : std::uint8_t {
 // The text of an end reason in the report.
 std::string_view end_reason_text(end_reason reason);
 
+// simrun's exit statuses: how the run ended, for a grader's script.
+namespace exit_status {
+constexpr int ended = 0;        // as a program ends: STOP with nothing left to come, the end address,
+                                // a reset request the user ended (-a end); also -h
+constexpr int not_written = 1;  // the results (standard output) or the trace file could not be written
+constexpr int bad_input = 2;    // a bad option, or a file that cannot be read or used
+constexpr int limit = 3;        // the instruction limit (-n) came first
+constexpr int halted = 4;       // the processor halted (double fault, unreadable reset vector)
+constexpr int stuck = 5;        // exception processing off and the PC cannot even be fetched
+}  // namespace exit_status
+
+// The exit status of a run that ended so (its report written).
+int exit_status_of(end_reason reason);
+
 // What a run did.
 struct run_report {
     std::uint64_t instructions = 0;       // steps taken
@@ -100,8 +116,9 @@ struct simrun_port {
 };
 
 // simrun's host: it prints messages and port writes as they happen, writes the
-// trace file, answers the questions from the options and plays the scheduled
-// requests while the processor is stopped.
+// trace file and answers the questions from the options. Its STOP wait gives up
+// at once: the run loop posts the next scheduled request while the processor is
+// stopped, and the step that resumes the wait takes it (a step of its own).
 class simrun_host final : public machine::host, public machine::port_hooks {
 public:
     simrun_host(std::FILE* out, machine::machine_state& machine) : out_(out), machine_(machine) {}
@@ -111,6 +128,8 @@ public:
     std::size_t next_request = 0;              // the first request not yet made
     reset_answer on_reset = reset_answer::run;
     platform::file_handle trace_file;          // open while the run lasts
+    std::string trace_name;                    // its name, for the message of a failed write
+    int trace_error = 0;                       // errno of the first failed write of the trace, 0 none
 
     // Makes the requests whose count has come.
     void make_due_requests(std::uint64_t count) {
@@ -123,6 +142,11 @@ public:
     void post(unsigned level) {
         if (!machine_.requests.contains(level)) machine_.requests.request_level(level);
     }
+
+    // A line "message TEXT" of simrun's own (the reset vectors' notes).
+    void note(std::string_view text);
+    // Closes the trace file; false (trace_error set) when a write or the close failed.
+    bool close_trace();
 
     void show_status(common::status_code s) override;
     void show_text(machine::machine_text text, unsigned level) override;
@@ -150,11 +174,16 @@ bool prepare_machine(const run_options& options, machine::machine_state& machine
                      std::string& error);
 
 // Runs from the start address until the limit, the end address, the stopped
-// state, a halt or the end asked at a reset.
+// state with no request left to come, a halt, the end asked at a reset, or a
+// PC that cannot be fetched (stuck).
 run_report run_machine(const run_options& options, machine::machine_state& machine, simrun_host& host);
 
 // The final registers, flags, count, end reason, status and memory ranges.
 void print_report(std::FILE* out, const run_options& options, machine::machine_state& machine,
                   const run_report& report);
+
+// simrun with the arguments after the program name: the report on out, problems
+// on err; returns the exit status (see exit_status).
+int simrun_main(std::span<const char* const> args, std::FILE* out, std::FILE* err);
 
 }  // namespace tools

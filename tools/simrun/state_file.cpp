@@ -125,8 +125,14 @@ std::string parse_statement(const std::vector<std::string_view>& w, machine_setu
     if (slot >= 0) {
         if (w.size() != 2) return "a register wants one value";
         const auto value = parse_hex(w[1]);
-        if (!value) return "a register wants a hexadecimal value";
-        setup.registers.push_back({slot, slot == machine::reg_sr ? (*value & 0xFFFF) : *value});
+        if (!value) return "a register wants a hexadecimal value of up to 8 digits";
+        // SR is 16 bits and the PC a 24-bit address (as -p takes it): a longer
+        // value is refused rather than cut, so that no bit lands where it was not meant.
+        if (slot == machine::reg_sr && *value > 0xFFFF)
+            return "SR " + printable(w[1]) + ": SR holds 16 bits, a value up to FFFF is wanted";
+        if (slot == machine::reg_pc && *value > 0xFFFFFF)
+            return "PC " + printable(w[1]) + ": the PC holds a 24-bit address, a value up to FFFFFF is wanted";
+        setup.registers.push_back({slot, *value});
         return {};
     }
     return "unknown statement '" + printable(w[0]) + "'";

@@ -4,7 +4,8 @@
 //
 //   block NAME FIRST SIZE TYPE     a memory block; TYPE is ROM, RAM, S_ROM or S_RAM
 //   set ADDRESS BYTES              bytes from the address: "set 001004 000003E8"
-//   REG VALUE                      D0-D7, A0-A6, USP, SSP, PC, SR ("SR 2700", "D0=1F")
+//   REG VALUE                      D0-D7, A0-A6, USP, SSP, PC, SR ("SR 2700", "D0=1F"):
+//                                  32 bits, the PC up to FFFFFF, SR up to FFFF
 //   port ADDRESS IN|OUT|IO [V...]  a port; an input port's values are read in turn
 //
 //   block_declaration, byte_setting, register_setting, port_declaration  the statements
