@@ -180,6 +180,11 @@ argument_error parse_arguments(std::span<const std::string_view> args, link_argu
     out = link_arguments{};
     const auto options = std::find(args.begin(), args.end(), std::string_view("--"));
     if (std::any_of(args.begin(), options, [](std::string_view a) { return a == "-h" || a == "--help"; })) {
+        // The usage alone, in the language of an -i that reads well.
+        for (auto a = args.begin(); a != options && a + 1 != options; ++a) {
+            if (*a == "-i" && a[1].size() == 1 && a[1][0] >= '0' && a[1][0] <= '3')
+                out.language = static_cast<common::language>(a[1][0] - '0');
+        }
         out.help = true;
         return {};
     }
