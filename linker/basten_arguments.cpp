@@ -99,7 +99,8 @@ constexpr std::array<catalog_row, 14> rows = {{
     // 10
     {{"el fitxer objecte '%s' és nomenat dues vegades", "el fichero objeto '%s' se nombra dos veces",
       "object file '%s' is named twice", "le fichier objet '%s' est nommé deux fois"}},
-    {{"el fitxer de sortida '%s' és un dels fitxers objecte", "el fichero de salida '%s' es uno de los ficheros objeto",
+    {{"el fitxer de sortida '%s' és un dels fitxers objecte",
+      "el fichero de salida '%s' es uno de los ficheros objeto",
       "output file '%s' is one of the object files", "le fichier de sortie '%s' est l'un des fichiers objets"}},
     {{"el fitxer S28 i el fitxer mapa són tots dos '%s'", "el fichero S28 y el fichero mapa son ambos '%s'",
       "the S28 file and the map file are both '%s'", "le fichier S28 et le fichier carte sont tous deux '%s'"}},
@@ -156,8 +157,9 @@ std::string output_name(std::string_view given, std::string_view first_object, s
 
 // Reads the text after '@' into the module's position.
 argument_error read_position(std::string_view text, std::string& position) {
-    const bool hexadecimal =
-        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    const bool hexadecimal = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
     if (!hexadecimal) return {argument_fault::bad_position, std::string(text)};
     const std::string_view digits = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
     if (digits.size() > 6) return {argument_fault::position_too_far, std::string(text)};
@@ -215,15 +217,16 @@ argument_error parse_arguments(std::span<const std::string_view> args, link_argu
             (arg == "-o" ? out.s28 : out.map) = std::string(value);
             continue;
         }
-        if (!options_end && !arg.empty() && arg.front() == '-') return {argument_fault::unknown_option, std::string(arg)};
+        if (!options_end && !arg.empty() && arg.front() == '-')
+            return {argument_fault::unknown_option, std::string(arg)};
 
         module_argument module;
         const std::size_t at = arg.rfind('@');
         module.name = std::string(arg.substr(0, at));
         if (!usable_name(module.name)) return {argument_fault::bad_name, module.name};
         if (at != std::string_view::npos) {
-            if (argument_error e = read_position(arg.substr(at + 1), module.position); e.fault != argument_fault::none)
-                return e;
+            argument_error e = read_position(arg.substr(at + 1), module.position);
+            if (e.fault != argument_fault::none) return e;
         }
         const std::string name = object_name(module.name);
         for (const module_argument& m : out.modules)

@@ -238,7 +238,8 @@ exit_code link(dialogue& ui, link_state& state) {
         return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);
     }
 
-    auto destination = ask_output(ui, state, question::s28_name, text_id::destination_file, destination_row, ".S28", "", how);
+    auto destination =
+        ask_output(ui, state, question::s28_name, text_id::destination_file, destination_row, ".S28", "", how);
     if (!destination) return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);
     auto map = ask_output(ui, state, question::map_name, text_id::map_file, map_row, ".MAP", destination->name, how);
     if (!map) return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);

@@ -236,8 +236,9 @@ TEST(basten_arguments, every_text_exists_in_four_languages) {
     for (int l = 0; l < common::language_count; ++l) {
         const auto lang = static_cast<common::language>(l);
         EXPECT_GT(usage_text(lang).size(), 200u) << l;
-        for (int f = static_cast<int>(argument_fault::unknown_option); f <= static_cast<int>(argument_fault::outputs_equal);
-             ++f) {
+        const int first = static_cast<int>(argument_fault::unknown_option);
+        const int last = static_cast<int>(argument_fault::outputs_equal);
+        for (int f = first; f <= last; ++f) {
             const std::string text = argument_message(lang, {static_cast<argument_fault>(f), "X"});
             EXPECT_GT(text.size(), std::string_view("basten: ").size() + 5) << l << " " << f;
             EXPECT_EQ(text.find("%s"), std::string::npos) << text;

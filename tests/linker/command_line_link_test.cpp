@@ -79,7 +79,8 @@ struct example_case {
 
 const example_case examples[] = {
     {"MAIN at 25000 and SUM after it", "MAIN\n25000\nSUM\n\n\n\n\n", "MAIN@25000 SUM", "MAIN.S28", "MAIN.MAP"},
-    {"MAIN and SUM named outputs", "main.obj\n25000\nSUM\n\n\nPROG\nprog.lst\n", "main.obj@25000 SUM -o PROG -m prog.lst",
+    {"MAIN and SUM named outputs", "main.obj\n25000\nSUM\n\n\nPROG\nprog.lst\n",
+     "main.obj@25000 SUM -o PROG -m prog.lst",
      "PROG.S28", "PROG.LST"},
     {"SUM placed after MAIN's position", "SUM\n26000\nMAIN\n25000\n\n\n\n", "SUM@26000 MAIN@25000 -i 2",
      "SUM.S28", "SUM.MAP"},
