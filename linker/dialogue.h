@@ -3,6 +3,7 @@
 //
 //   end_of_input      the key a dialogue gives when its input has ended
 //   message_colour    how a message line is shown
+//   question          the answers the run asks for
 //   dialogue          the interface: banner, labels, keys, fields, messages, beeps
 //   line_dialogue     answers one per line from a stream, texts as plain lines
 #pragma once
@@ -22,10 +23,23 @@ inline constexpr platform::key_code end_of_input = 0xFFFF;
 // The colours of basten's messages.
 enum class message_colour { white, red };
 
+// What the run asks for, in the order it asks.
+enum class question {
+    module_name,    // the name of object file n (an empty answer ends the list)
+    load_position,  // the load position of the relocatable module n
+    s28_name,       // the S28 file
+    map_name,       // the map file
+};
+
 // The screen and keyboard of one run.
 class dialogue {
 public:
     virtual ~dialogue() = default;
+    // Called before each question is shown and its answer read, with the object
+    // file's number (1 for the outputs); called again after a refused answer. A dialogue whose answers
+    // are fixed in advance gives false when it has none to give, and the run
+    // ends with errors. The screen and the plain lines always answer.
+    virtual bool ask(question, int) { return true; }
     // The banner, then the cleared screen with the title framed at the top.
     virtual void banner(common::language lang) = 0;
     // The screen cleared and the banner shown again, before an abandoned run ends.

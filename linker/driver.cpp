@@ -75,6 +75,16 @@ exit_code abandon(dialogue& ui, const link_state& state) {
     return exit_code::abandoned;
 }
 
+// How asking for answers ended.
+enum class asked { answered, abandoned, no_answer };
+
+// A dialogue of fixed answers that has none left for a question: the run ends
+// with errors, the texts shown so far saying why.
+exit_code unanswered(dialogue& ui) {
+    ui.error_beeps();
+    return exit_code::errors;
+}
+
 exit_code fatal(dialogue& ui, const link_state& state, link_fault fault) {
     const common::language lang = state.language;
     switch (fault) {
@@ -114,10 +124,15 @@ struct output_file {
     platform::file_handle handle;
 };
 
-std::optional<output_file> ask_output(dialogue& ui, const link_state& state, text_id prompt, int row,
-                                      std::string_view extension, const std::string& taken) {
+std::optional<output_file> ask_output(dialogue& ui, const link_state& state, question q, text_id prompt,
+                                      int row, std::string_view extension, const std::string& taken, asked& how) {
     const common::language lang = state.language;
+    how = asked::abandoned;
     for (;;) {
+        if (!ui.ask(q, 1)) {
+            how = asked::no_answer;
+            return std::nullopt;
+        }
         ui.label(label_column, row, std::string(text(lang, prompt)) + " : ");
         typed_text answer = read_name(ui, answer_column, row, max_file_name);
         if (answer.end == entry_end::escape) return std::nullopt;
@@ -134,7 +149,10 @@ std::optional<output_file> ask_output(dialogue& ui, const link_state& state, tex
         for (const object_file& f : state.files) clash = clash || same_file(name, f.name);
         platform::file_handle handle;
         if (!clash) handle = platform::open_file(name, platform::file_mode::write);
-        if (handle) return output_file{std::move(name), std::move(handle)};
+        if (handle) {
+            how = asked::answered;
+            return output_file{std::move(name), std::move(handle)};
+        }
 
         ui.message(message_colour::white, opening_error(lang, name));
         ui.beep();
@@ -148,18 +166,23 @@ bool write_file(output_file& out, const std::string& text) {
 }
 
 // The file loop, up to the empty answer that ends the list. False when the run
-// is abandoned (`abandoned` set) or a file is no object file (`fault` set).
-bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
+// is abandoned or left without an answer (`how` says which) or a file is no
+// object file (`fault` set).
+bool enter_modules(dialogue& ui, link_state& state, asked& how) {
     const common::language lang = state.language;
     for (int number = 1;;) {
         char prompt[96];
         std::snprintf(prompt, sizeof prompt, "%s %2d : ", std::string(text(lang, text_id::file_name)).c_str(),
                       number);
+        if (!ui.ask(question::module_name, number)) {
+            how = asked::no_answer;
+            return false;
+        }
         ui.label(label_column, file_row, prompt);
         ui.field(answer_column, position_row, "");  // the last module's position goes
         typed_text answer = read_name(ui, answer_column, file_row, max_file_name);
         if (answer.end == entry_end::escape || (answer.text.empty() && state.files.empty())) {
-            abandoned = true;
+            how = asked::abandoned;
             return false;
         }
         if (answer.text.empty()) {
@@ -188,10 +211,14 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
         }
         std::optional<std::int32_t> position;
         if (header.relocatable) {
+            if (!ui.ask(question::load_position, number)) {
+                how = asked::no_answer;
+                return false;
+            }
             ui.label(position_column, position_row, text(lang, text_id::position));
             typed_text typed = read_position(ui, answer_column, position_row);
             if (typed.end == entry_end::escape) {
-                abandoned = true;
+                how = asked::abandoned;
                 return false;
             }
             ui.field_done(answer_column, position_row, typed.text);
@@ -205,14 +232,17 @@ bool enter_modules(dialogue& ui, link_state& state, bool& abandoned) {
 }
 
 exit_code link(dialogue& ui, link_state& state) {
-    bool abandoned = false;
-    if (!enter_modules(ui, state, abandoned))
-        return abandoned ? abandon(ui, state) : fatal(ui, state, state.fault);
+    asked how = asked::answered;
+    if (!enter_modules(ui, state, how)) {
+        if (state.fault != link_fault::none) return fatal(ui, state, state.fault);
+        return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);
+    }
 
-    auto destination = ask_output(ui, state, text_id::destination_file, destination_row, ".S28", "");
-    if (!destination) return abandon(ui, state);
-    auto map = ask_output(ui, state, text_id::map_file, map_row, ".MAP", destination->name);
-    if (!map) return abandon(ui, state);
+    auto destination =
+        ask_output(ui, state, question::s28_name, text_id::destination_file, destination_row, ".S28", "", how);
+    if (!destination) return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);
+    auto map = ask_output(ui, state, question::map_name, text_id::map_file, map_row, ".MAP", destination->name, how);
+    if (!map) return how == asked::no_answer ? unanswered(ui) : abandon(ui, state);
 
     if (const link_fault f = place_segments(state); f != link_fault::none) return fatal(ui, state, f);
     if (const link_fault f = load_symbols(state); f != link_fault::none) {

@@ -1,9 +1,12 @@
 // basten, the linker: object files in, an S28 file and a map file out.
 #include <cstdio>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "common/language.h"
 #include "common/version.h"
+#include "linker/argument_dialogue.h"
 #include "linker/driver.h"
 #include "linker/screen_dialogue.h"
 #include "platform/process.h"
@@ -15,6 +18,12 @@ int main(int argc, char** argv) {
     const auto idioma = common::idioma_from_environment();
     state.language = common::ordila_basten_language(idioma ? std::optional<std::string_view>(*idioma)
                                                            : std::nullopt);
+
+    // With arguments, the link they describe, without a question.
+    if (argc > 1) {
+        const std::vector<std::string_view> args(argv + 1, argv + argc);
+        return linker::run_with_arguments(args, state, std::cout, std::cerr);
+    }
 
     // On a terminal, the screen; from a script, answers and texts as plain lines.
     if (platform::stdin_is_terminal() && platform::stdout_is_terminal()) {
