@@ -54,6 +54,12 @@ run_options parse_options(std::string_view letters, common::language lang) {
 }
 
 run_request parse_arguments(std::span<const std::string_view> args, common::language lang) {
+    // "--diagnostics" stands before the system's forms, which stay as they are after it.
+    if (!args.empty() && args[0] == diagnostics_option) {
+        run_request r = parse_arguments(args.subspan(1), lang);
+        r.diagnostics = true;
+        return r;
+    }
     run_request r;
     if (args.empty()) return r;
     if (args.size() > 1) {

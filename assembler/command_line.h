@@ -4,7 +4,8 @@
 //   run_form            prompts, help, batch, or a refused command line
 //   run_request         what the command line asks for, with the file names of a batch run
 //   parse_options       option letters of the language, either case; others ignored
-//   parse_arguments     no argument, "-H", or source,object,options,listing
+//   parse_arguments     no argument, "-H", or source,object,options,listing; each may
+//                       follow "--diagnostics" (the editors' error lines)
 //   name_stem           a name up to the "." of its extension
 //   prompted_source     the source name answered at the prompt (".asm" when it has none)
 //   prompted_object     the object name answered (empty: the source's stem; ".obj")
@@ -36,7 +37,11 @@ struct run_request {
     std::string object;
     std::string listing;  // used with the disk or printer option
     run_options options;
+    bool diagnostics = false;  // "--diagnostics": every error also as FILE:LINE: on stderr
 };
+
+// The leading argument that asks for the editors' error lines.
+inline constexpr std::string_view diagnostics_option = "--diagnostics";
 
 run_options parse_options(std::string_view letters, common::language lang);
 

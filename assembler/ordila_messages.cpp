@@ -8,7 +8,7 @@ namespace {
 using common::catalog_row;
 
 // Program texts, in the order of `text`.
-constexpr std::array<catalog_row, 22> program_rows = {{
+constexpr std::array<catalog_row, 27> program_rows = {{
     {{"68000  ASSEMBLADOR CREUAT", "68000  ENSAMBLADOR CRUZADO", "68000  CROSS ASSEMBLER",
       "68000  ASSEMBLEUR CROISE"}},
     {{"Fitxer font", "Fichero fuente", "Source file", "Fichier source"}},
@@ -47,6 +47,15 @@ constexpr std::array<catalog_row, 22> program_rows = {{
       "          <<----  ORDILA  ---->>           ", "          <<----  ORDILA  ---->>           "}},
     {{"No s'ha pogut imprimir el fitxer de LLISTAT: %s", "No se ha podido imprimir el fichero de LISTADO: %s",
       "Unable to print LISTING file: %s", "Impossible d'imprimer le fichier LISTAGE : %s"}},
+    {{"(és un directori)", "(es un directorio)", "(it is a directory)", "(c'est un répertoire)"}},
+    {{"(no és un fitxer normal)", "(no es un fichero normal)", "(it is not a regular file)",
+      "(ce n'est pas un fichier ordinaire)"}},
+    {{"(no hi ha permís per llegir-lo)", "(no hay permiso para leerlo)", "(no permission to read it)",
+      "(pas d'autorisation de le lire)"}},
+    // 25
+    {{"(és més gran de %s MB)", "(es mayor de %s MB)", "(it is larger than %s MB)",
+      "(il dépasse %s Mo)"}},
+    {{"(no es pot llegir)", "(no se puede leer)", "(it cannot be read)", "(il ne peut pas être lu)"}},
 }};
 
 // Kind texts of the symbol listing, row = kind.

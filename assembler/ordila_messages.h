@@ -44,6 +44,12 @@ enum class text : std::uint8_t {
     rights,
     name_line,             // "          <<----  ORDILA  ---->>           "
     listing_not_printed,   // the print command failed; the listing stays on disk
+    // What follows "The source file %s does not exist" when something of that name is there.
+    source_is_directory,   // "(it is a directory)"
+    source_not_regular,    // "(it is not a regular file)"
+    source_not_permitted,  // "(no permission to read it)"
+    source_too_large,      // "(it is larger than %s MB)"
+    source_unreadable,     // "(it cannot be read)"
 };
 
 std::span<const common::catalog_row> program_catalog();

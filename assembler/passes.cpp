@@ -124,10 +124,12 @@ void assembly::report(asmcore::error_number e) {
     ++errors_;
     bool shown_as_row = row_listed_ && pass_ == 2;
     list_->error_report(line_, source_, error_text(e, lang_), shown_as_row);
+    if (diagnostics_ != nullptr) diagnostics_->error(line_, e);
 }
 
 std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_outputs& out) {
     list_ = &out.list;
+    diagnostics_ = out.errors_out;
     symbols_.clear();
     segments_.assign(1, objfile::segment_bounds{});
     flags_.assign(lines.size() + 2, 0);
@@ -143,6 +145,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     if (!end_seen_) {
         ++errors_;
         out.list.error_text(error_text(error::end_missing, lang_));
+        if (diagnostics_ != nullptr) diagnostics_->error_at_end(error::end_missing);
     }
     if (out.screen != nullptr) {
         out.screen->write(counter_text(say(text::assembled_lines, lang_), ": ", lines_read_), ink::heading);

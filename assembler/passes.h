@@ -21,6 +21,7 @@
 #include "asmcore/encoder.h"
 #include "asmcore/mnemonics.h"
 #include "asmcore/scanner.h"
+#include "assembler/diagnostics.h"
 #include "assembler/listing.h"
 #include "assembler/screen_report.h"
 #include "assembler/symbol_table.h"
@@ -41,6 +42,7 @@ struct pass_outputs {
     objfile::object_writer& object;
     screen_report* screen = nullptr;  // progress lines; none in tests
     bool progress_in_pass_2 = true;   // false with the screen option
+    diagnostics* errors_out = nullptr;  // the editors' error lines; none without the option
 };
 
 class assembly {
@@ -89,6 +91,7 @@ class assembly {
     std::vector<std::uint8_t> flags_;  // by line number
     std::vector<std::uint32_t> sizes_; // by line number: what pass 1 moved an instruction by
     listing* list_ = nullptr;
+    diagnostics* diagnostics_ = nullptr;
     int pass_ = 1;
     std::uint32_t location_ = 0;
     bool relative_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assembler/command_line.h"
+#include "assembler/diagnostics.h"
 #include "assembler/listing.h"
 #include "assembler/ordila_messages.h"
 #include "assembler/passes.h"
@@ -14,6 +15,7 @@
 #include "common/version.h"
 #include "objfile/object_writer.h"
 #include "platform/dos_files.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 
 namespace assembler {
@@ -63,10 +65,24 @@ bool same_file(std::string_view a, std::string_view b) {
     return std::filesystem::equivalent(*ra, *rb, ec);
 }
 
-// Removes an old file of that name and creates it anew.
-platform::file_handle create_anew(std::string_view name) {
-    if (platform::file_exists(name)) platform::remove_file(name);
-    return platform::open_file(name, platform::file_mode::write);
+// "The source file %s does not exist", and what is there instead when something of that
+// name is (a directory, a file that cannot be read or is too large).
+std::string source_missing_text(std::string_view name, common::language lang) {
+    std::string message = common::fill_in(say(text::source_missing, lang), upper_case(name));
+    std::optional<text> cause;
+    switch (platform::why_unreadable(name, max_source_bytes)) {
+        case platform::read_problem::missing: break;
+        case platform::read_problem::directory: cause = text::source_is_directory; break;
+        case platform::read_problem::not_regular: cause = text::source_not_regular; break;
+        case platform::read_problem::no_permission: cause = text::source_not_permitted; break;
+        case platform::read_problem::too_large: cause = text::source_too_large; break;
+        case platform::read_problem::read_error: cause = text::source_unreadable; break;
+    }
+    if (cause) {
+        message += ' ';
+        message += common::fill_in(say(*cause, lang), std::to_string(max_source_bytes >> 20));
+    }
+    return message;
 }
 
 // A message the run ends with, in red between blank lines, and the three beeps.
@@ -94,25 +110,29 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
 
     std::optional<std::string> source = platform::read_whole_file(request.source, max_source_bytes);
     if (!source) {
-        refuse(common::fill_in(say(text::source_missing, lang), upper_case(request.source)), io);
+        refuse(source_missing_text(request.source, lang), io);
         return 1;
     }
     if (same_file(request.object, request.source)) {
         refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         return 1;
     }
-    platform::file_handle object_file = create_anew(request.object);
-    if (!object_file) {
+    // Both files are written under temporary names beside their own and take them only
+    // when complete: a run that is killed, or cannot finish, leaves the old files as
+    // they were, and never half a file.
+    platform::staged_file object_stage;
+    std::FILE* object_stream = object_stage.create(request.object);
+    if (object_stream == nullptr) {
         refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         return 1;
     }
-    platform::file_handle listing_handle;
+    platform::staged_file listing_stage;
+    std::FILE* listing_stream = nullptr;
     if (listing_file) {
         bool clash = same_file(request.listing, request.source) || same_file(request.listing, request.object);
-        if (!clash) listing_handle = create_anew(request.listing);
-        if (!listing_handle) {
-            object_file.reset();
-            platform::remove_file(request.object);
+        if (!clash) listing_stream = listing_stage.create(request.listing);
+        if (listing_stream == nullptr) {
+            std::fclose(object_stream);
             refuse(common::fill_in(say(text::listing_not_created, lang), upper_case(request.listing)), io);
             return 1;
         }
@@ -125,13 +145,13 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
 
     listing list({.file = listing_file, .screen = o.screen, .errors_only = o.errors_only}, lang, &screen);
     if (listing_file) {
-        list.open(listing_handle.release());
+        list.open(listing_stream);
         list.name_line(say(text::source_file, lang), upper_case(request.source));
         list.name_line(say(text::object_file, lang), upper_case(request.object));
         if (o.disk) list.name_line(say(text::listing_file, lang), upper_case(request.listing));
     }
     objfile::object_writer object;
-    object.open(object_file.release());
+    object.open(object_stream);
 
     assembly run(lang);
     pass_outputs out{.list = list, .object = object, .screen = &screen, .progress_in_pass_2 = !o.screen};
@@ -141,21 +161,31 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
     // file must not stay behind then either.
     try {
         std::vector<std::string_view> lines = source_lines(*source);
+        std::optional<diagnostics> error_lines;
+        if (request.diagnostics) {
+            // The name of the file that was read, so that an editor opens it.
+            error_lines.emplace(io.diagnostics, platform::resolve_existing(request.source).value_or(request.source),
+                                *source, lines, lang);
+            out.errors_out = &*error_lines;
+        }
         errors = run.run(lines, out);
         out_of_memory = run.ran_out_of_memory();
     } catch (const std::bad_alloc&) {
         out_of_memory = true;
     }
+    out.errors_out = nullptr;
     if (out_of_memory) {
         list.close();
         object.close();
-        platform::remove_file(request.object);
         refuse(say(text::out_of_memory, lang), io);
         return 1;
     }
     // A full disk must not pass for success, nor leave half an object file behind.
+    const std::uint32_t source_errors = errors;
     bool listing_written = list.close();
     bool object_written = object.close();
+    if (listing_file && listing_written) listing_written = listing_stage.commit();
+    if (object_written && errors == 0 && listing_written) object_written = object_stage.commit();
     if (!object_written) {
         refuse(common::fill_in(say(text::object_not_created, lang), upper_case(request.object)), io);
         ++errors;
@@ -180,7 +210,10 @@ int assemble_files(const run_request& request, common::language lang, ordila_io&
         }
     }
     if (errors > 0) {
-        platform::remove_file(request.object);
+        // A source with errors leaves no object file, not even an older one, which would
+        // pass for its code; a run that could not write its files leaves the old ones.
+        object_stage.discard();
+        if (source_errors > 0) platform::remove_file(request.object);
         screen.failure_beeps();
         return 1;
     }

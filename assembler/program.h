@@ -19,6 +19,7 @@ struct ordila_io {
     screen_report& screen;
     std::FILE* input = stdin;     // answers to the prompts, one per line
     bool echo_answers = false;    // write each answer after its prompt (no terminal echoes it)
+    std::FILE* diagnostics = stderr;  // the editors' error lines ("--diagnostics")
 };
 
 // args: the arguments after the program name.

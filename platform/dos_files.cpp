@@ -119,18 +119,6 @@ std::optional<std::string> resolve(std::string_view dos_name, entry_kind kind) {
     return find_entry(*resolved, std::string_view(last).substr(0, bare + 1), kind);
 }
 
-// Where a new file of that name goes: the existing directory (resolved
-// ignoring case) and the last component as given, less the points that end
-// it: "OUT." is OUT, as reading takes it.
-std::string creation_path(std::string_view dos_name) {
-    const std::string native = native_name(dos_name);
-    auto [directory, last] = split_last(native);
-    const std::size_t bare = last.find_last_not_of('.');
-    if (bare != std::string::npos) last.erase(bare + 1);
-    const auto resolved = resolve_directory(directory);
-    return resolved ? join(*resolved, last) : join(directory, last);
-}
-
 bool put_bytes(std::FILE* f, std::string_view bytes) {
     return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
@@ -141,6 +129,18 @@ std::string native_name(std::string_view dos_name) {
     std::string out(dos_name);
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
+}
+
+// Where a new file of that name goes: the existing directory (resolved
+// ignoring case) and the last component as given, less the points that end
+// it: "OUT." is OUT, as reading takes it.
+std::string creation_path(std::string_view dos_name) {
+    const std::string native = native_name(dos_name);
+    auto [directory, last] = split_last(native);
+    const std::size_t bare = last.find_last_not_of('.');
+    if (bare != std::string::npos) last.erase(bare + 1);
+    const auto resolved = resolve_directory(directory);
+    return resolved ? join(*resolved, last) : join(directory, last);
 }
 
 std::optional<std::string> resolve_existing(std::string_view dos_name) {
@@ -226,6 +226,20 @@ std::optional<std::string> read_whole_file(std::string_view dos_name, std::size_
     }
     if (std::ferror(f.get())) return std::nullopt;
     return bytes;
+}
+
+read_problem why_unreadable(std::string_view dos_name, std::size_t limit) {
+    struct stat info {};
+    if (const std::optional<std::string> file = resolve_existing(dos_name)) {
+        if (::stat(file->c_str(), &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > limit)
+            return read_problem::too_large;
+        if (::access(file->c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM))
+            return read_problem::no_permission;
+        return read_problem::read_error;
+    }
+    const std::optional<std::string> other = resolve(dos_name, entry_kind::any);
+    if (!other || ::stat(other->c_str(), &info) != 0) return read_problem::missing;
+    return S_ISDIR(info.st_mode) ? read_problem::directory : read_problem::not_regular;
 }
 
 bool mask_matches(std::string_view mask, std::string_view name) {

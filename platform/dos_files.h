@@ -5,6 +5,8 @@
 //   native_name          '\' turned into '/'
 //   resolve_existing     the name of an existing file, matched case-insensitively
 //   file_exists          an existing regular file under that DOS name
+//   creation_path        where a new file of that DOS name goes
+//   read_problem, why_unreadable   why read_whole_file found no file to read
 //   file_mode, file_handle, open_file   open for reading, writing, appending
 //   remove_file          delete a file found under its DOS name
 //   write_text           text-mode write: every '\n' is written as CR LF
@@ -38,6 +40,10 @@ std::optional<std::string> resolve_existing(std::string_view dos_name);
 
 // True when resolve_existing finds a regular file.
 bool file_exists(std::string_view dos_name);
+
+// Where a new file of that DOS name is created: its existing directory (resolved
+// ignoring case) and the last component as given, less the points that end it.
+std::string creation_path(std::string_view dos_name);
 
 enum class file_mode {
     read,          // an existing file, resolved ignoring case
@@ -94,6 +100,19 @@ private:
 // The bytes of the file found under the DOS name, or nothing when it cannot be
 // read; files longer than `limit` bytes are refused (nothing).
 std::optional<std::string> read_whole_file(std::string_view dos_name, std::size_t limit);
+
+// Why read_whole_file gave nothing.
+enum class read_problem {
+    missing,        // nothing of that name
+    directory,      // a directory of that name
+    not_regular,    // a device, a pipe or a socket of that name
+    no_permission,  // a file that the user may not read
+    too_large,      // a file longer than the limit
+    read_error,     // a file that could not be read for another reason
+};
+
+// What kept read_whole_file from reading the DOS name with that limit.
+read_problem why_unreadable(std::string_view dos_name, std::size_t limit);
 
 // True when the file name (no directory) matches the DOS mask ignoring case:
 // '*' any run of characters, '?' one character; "NAME.*" also matches "NAME",

@@ -1,10 +1,22 @@
-// A text file written through one buffer (ordila's object file and listing).
+// A text file written through one buffer (ordila's object file and listing), and the
+// file it goes to: a temporary one beside the final name, which takes that name only
+// when complete.
 //
 //   output_file     text on its way to one file
 //     open          writes to this file from now on (nullptr: kept in text())
 //     put           appends text; the buffer goes to the file past 64 KiB
 //     close         writes what is buffered and closes; false on a write error
 //     text          what is buffered: everything, when there is no file (tests)
+//   staged_file     a file written under a temporary name in the folder of its final name
+//     create        makes the temporary file and returns its stream
+//     commit        gives the finished file its final name in one step
+//     discard       removes the temporary file
+//     temporary_name  where the file is being written
+//
+// A staged file's temporary is removed on every way out: by commit or discard, by the
+// destructor, and by the signals that end a program (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGPIPE and the fatal faults), after which the signal goes on to the handler that was
+// there before (the terminal rescue) or ends the program as it would have.
 #pragma once
 
 #include <cstdio>
@@ -35,6 +47,33 @@ class output_file {
     std::FILE* file_ = nullptr;
     bool write_failed_ = false;
     std::string buffer_;
+};
+
+class staged_file {
+  public:
+    staged_file() = default;
+    ~staged_file() { discard(); }
+    staged_file(const staged_file&) = delete;
+    staged_file& operator=(const staged_file&) = delete;
+
+    // Creates a temporary file in the folder where a new file of the DOS name goes
+    // (platform/dos_files.h); its stream is the caller's to write and close (an
+    // output_file closes it). nullptr when it cannot be created. Nothing of that name
+    // is touched yet.
+    std::FILE* create(std::string_view dos_name);
+    // Renames the closed temporary file to the final name; an old file of that name in
+    // another case goes, as a file created anew replaces it. False when the rename
+    // failed: the temporary is removed and the old file stays.
+    bool commit();
+    // Removes the temporary file, if any; the old file stays as it was.
+    void discard();
+    // The temporary file being written (empty before create and after commit or discard).
+    const std::string& temporary_name() const { return temporary_; }
+
+  private:
+    std::string dos_name_;
+    std::string temporary_;
+    int slot_ = -1;  // its entry in the list of paths the signal handlers remove
 };
 
 }  // namespace platform

@@ -51,6 +51,38 @@ TEST(CommandLine, FormsOfTheCommandLine) {
     EXPECT_EQ(parse_arguments(args{"A,B,C,D,E"}, english).form, run_form::refused);
 }
 
+// "--diagnostics" before any of the system's forms leaves that form as it was.
+TEST(CommandLine, DiagnosticsOptionLeadsAnyForm) {
+    using args = std::vector<std::string_view>;
+    struct form_case {
+        args arguments;
+        run_form form;
+        bool diagnostics;
+    };
+    const form_case cases[] = {
+        {{"--diagnostics", "PROG,,E"}, run_form::batch, true},
+        {{"--diagnostics"}, run_form::prompts, true},
+        {{"--diagnostics", "-H"}, run_form::help, true},
+        {{"--diagnostics", "A", "B"}, run_form::refused, true},
+        {{"--diagnostics", "A,B,C,D,E"}, run_form::refused, true},
+        {{"PROG,,E"}, run_form::batch, false},
+        {{}, run_form::prompts, false},
+        // Anywhere but first it is no option: two arguments, as before.
+        {{"PROG,,E", "--diagnostics"}, run_form::refused, false},
+    };
+    for (const form_case& c : cases) {
+        run_request r = parse_arguments(c.arguments, english);
+        EXPECT_EQ(r.form, c.form) << c.arguments.size();
+        EXPECT_EQ(r.diagnostics, c.diagnostics) << c.arguments.size();
+    }
+    std::vector<std::string_view> batch = {"--diagnostics", "PROG,OUT,E,LST"};
+    run_request r = parse_arguments(batch, english);
+    EXPECT_EQ(r.source, "PROG.ASM");
+    EXPECT_EQ(r.object, "OUT.OBJ");
+    EXPECT_EQ(r.listing, "LST.LST");
+    EXPECT_EQ(r.options, (run_options{.disk = true, .errors_only = true}));
+}
+
 TEST(CommandLine, OptionLettersAreTheLanguages) {
     EXPECT_EQ(parse_options("pdie", common::language::catalan),
               (run_options{.screen = true, .disk = true, .printer = true, .errors_only = true}));

@@ -187,5 +187,43 @@ TEST_F(dos_files, changing_directory_ignores_case) {
     ASSERT_TRUE(change_directory(here));
 }
 
+// Why read_whole_file found nothing to read: what stands under the name, if anything.
+TEST_F(dos_files, WhyAFileCannotBeRead) {
+    make("SMALL.ASM", "0123456789");
+    fs::create_directory(dir / "FOLDER.ASM");
+    ASSERT_EQ(::mkfifo(path("PIPE.ASM").c_str(), 0600), 0);
+    struct problem_case {
+        const char* name;
+        std::size_t limit;
+        read_problem problem;
+    };
+    const problem_case cases[] = {
+        {"NONE.ASM", 100, read_problem::missing},
+        {"FOLDER.ASM", 100, read_problem::directory},
+        {"folder.asm", 100, read_problem::directory},   // found ignoring case, as files are
+        {"PIPE.ASM", 100, read_problem::not_regular},
+        {"SMALL.ASM", 9, read_problem::too_large},
+        {"small.asm", 9, read_problem::too_large},
+    };
+    for (const problem_case& c : cases) EXPECT_EQ(why_unreadable(path(c.name), c.limit), c.problem) << c.name;
+    EXPECT_FALSE(read_whole_file(path("FOLDER.ASM"), 100).has_value());
+    EXPECT_FALSE(read_whole_file(path("SMALL.ASM"), 9).has_value());
+}
+
+TEST_F(dos_files, WhyAFileCannotBeReadWithoutPermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    make("LOCKED.ASM", "NOP");
+    ASSERT_EQ(::chmod(path("LOCKED.ASM").c_str(), 0), 0);
+    EXPECT_FALSE(read_whole_file(path("LOCKED.ASM"), 100).has_value());
+    EXPECT_EQ(why_unreadable(path("LOCKED.ASM"), 100), read_problem::no_permission);
+}
+
+TEST_F(dos_files, CreationPathKeepsTheNameAsGivenInTheExistingDirectory) {
+    fs::create_directory(dir / "Lab");
+    make("Lab/prog.obj", "old");
+    EXPECT_EQ(creation_path(path("lab/PROG.OBJ")), path("Lab/PROG.OBJ"));
+    EXPECT_EQ(creation_path(path("lab\\OUT.")), path("Lab/OUT"));
+}
+
 }  // namespace
 }  // namespace platform
