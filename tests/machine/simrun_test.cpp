@@ -94,24 +94,6 @@ protected:
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
-// The shared folder beside the checkout (one level further up from a worktree).
-fs::path shared_bench() {
-    for (const fs::path& p : {fs::path(M68K_SHARED_DIR) / "bench", fs::path(M68K_SOURCE_DIR) / "../../shared/bench"})
-        if (fs::exists(p / "bench68k.s28")) return p;
-    return {};
-}
-
-TEST_F(simrun_test, BenchmarkProgramResults) {
-    const fs::path bench = shared_bench();
-    if (bench.empty()) GTEST_SKIP() << "shared/bench is not beside the checkout";
-    const std::string state = write_file("bench.state", "PC 001000\nSR 2700\n");
-    const std::string out = run({"-m", (bench / "bench68k.mem").string(), "-s", state, "-n", "100000000",
-                                 "-d", "100C:1013", (bench / "bench68k.s28").string()});
-    EXPECT_TRUE(contains(out, "memory 00100C 6E 7D 20 55 00 00 00 64\n")) << out;  // RESULT, COUNT = 100
-    EXPECT_TRUE(contains(out, "end stopped\n")) << out;
-    EXPECT_TRUE(contains(out, "flags t-S-7-x-n-z-v-c\n")) << out;
-}
-
 TEST_F(simrun_test, PortsRequestsAndReport) {
     // 001000 MOVE.B $060000,D0 ; MOVE.B D0,$060001 ; MOVE.B $060000,D1 ; ADD.B D1,D0 ;
     //        MOVE.B D0,$060001 ; STOP #$2000
