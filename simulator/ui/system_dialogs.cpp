@@ -163,6 +163,7 @@ common::status_code shell_dialog(voskar_state& state) {
     if (result < 0) show_status(ctx, common::status::literal_text, text(ctx, system_row::shell_failed));
 
     if (!directory.empty() && !platform::change_directory(directory)) {
+        if (platform::where_x(s) != 1) platform::put_char(s, '\n');  // not after the greeting
         platform::put_text(s, common::fill_in(text(ctx, system_row::directory_lost), directory));
         cursor_show(ctx);
         platform::put_text(s, text(ctx, system_row::press_any_key));

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "simulator/ui/camera.h"
-#include "tests/main_screen/main_screen_fixture.h"
+#include "tests/camera/camera_fixture.h"
 
 namespace main_screen_test {
 namespace {
@@ -19,7 +19,7 @@ using screen_cells = std::array<platform::cell, platform::screen_cells>;
 constexpr platform::cell zero_cell{.character = 0, .attribute = 0};
 constexpr std::size_t captured_cells = 21 * 80;
 
-class camera_test : public main_screen_test {
+class camera_test : public camera_screen_test {
 protected:
     // Writes a recognisable picture over rows 1 to 25: the number in every cell, in its own colour.
     void paint(char mark, std::uint8_t attribute) {
@@ -126,9 +126,8 @@ TEST_F(camera_test, refused_numbers_only_beep_and_no_asks_again) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        start(language::english);
+        restart(language::english);
         state.screen_memories[0] = ui::empty_screen_memory();
-        con.clear_records();
         paint('#', 0x5E);
         const screen_cells before = screen().cells;
         con.type_text(r.keys);
@@ -139,15 +138,14 @@ TEST_F(camera_test, refused_numbers_only_beep_and_no_asks_again) {
         EXPECT_EQ(screen().cells, before);
     }
     // The view refuses the same numbers.
-    start(language::english);
-    con.clear_records();
+    restart(language::english);
     con.type_text("\r0\r7\r\x1b");
     ui::camera_view_dialog(state);
     EXPECT_EQ(error_beeps(), 3);
 }
 
 TEST_F(camera_test, the_dialogs_speak_the_language) {
-    start(language::french);
+    restart(language::french);
     con.type_text("2\ro");
     ui::camera_capture_dialog(state);
     EXPECT_TRUE(seen("SAUVEGARDE D'ÉCRANS"));

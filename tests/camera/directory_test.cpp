@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "simulator/ui/system_dialogs.h"
-#include "tests/main_screen/main_screen_fixture.h"
+#include "tests/camera/camera_fixture.h"
 
 namespace main_screen_test {
 namespace {
@@ -25,10 +25,10 @@ constexpr int window_left = 19;
 constexpr int window_top = 4;
 constexpr int note_row = 10;  // its last row
 
-class directory_test : public main_screen_test {
+class directory_test : public camera_screen_test {
 protected:
     void SetUp() override {
-        main_screen_test::SetUp();
+        camera_screen_test::SetUp();
         char pattern[] = "/tmp/m68k_dir_XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -65,12 +65,6 @@ protected:
         for (const platform::screen& s : waits.screens())
             if (text_of(s, window_left + 4, note_row, static_cast<int>(press.size())) == press) out.push_back(s);
         return out;
-    }
-    // n cells of a screen from (x, y), as UTF-8.
-    static std::string text_of(const platform::screen& s, int x, int y, int n) {
-        std::string bytes;
-        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(platform::cell_at(s, x + i, y).character));
-        return platform::cp437_to_utf8(bytes);
     }
     // The 14 cells of the n-th name place (0-based, three a row) of window 12.
     static std::string place(const platform::screen& s, int n) {
@@ -171,7 +165,7 @@ TEST_F(directory_test, an_empty_mask_beeps_and_esc_leaves_without_the_window) {
 }
 
 TEST_F(directory_test, the_listing_speaks_the_language) {
-    start(language::catalan);
+    restart(language::catalan);
     make_files(2);
     list(mask("f*"), {key::space});
     EXPECT_TRUE(seen("- MOSTRAR DIRECTORI -"));
