@@ -91,8 +91,17 @@ std::string command_interpreter() {
     return "/bin/sh";
 }
 
-int run_command_interpreter(console& con) {
+int run_command_interpreter(console& con, std::string_view greeting) {
     con.suspend();
+    if (!greeting.empty() && stdout_is_terminal()) {
+        std::size_t at = 0;
+        while (at < greeting.size()) {
+            const ssize_t put = ::write(STDOUT_FILENO, greeting.data() + at, greeting.size() - at);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            at += static_cast<std::size_t>(put);
+        }
+    }
     const int result = run_program({command_interpreter()});
     con.resume();
     return result;

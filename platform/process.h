@@ -31,9 +31,11 @@ int run_program(const std::vector<std::string>& words);
 std::string command_interpreter();
 
 // Runs the command interpreter and waits for it, the console suspended
-// meanwhile and resumed after. Returns its exit status, or -1 when it could
-// not be started.
-int run_command_interpreter(console& con);
+// meanwhile and resumed after. The greeting (plain text, no escape sequences)
+// is written to the terminal once it is in its normal mode, so the user sees
+// it above the interpreter's prompt; nothing is written when standard output
+// is no terminal. Returns its exit status, or -1 when it could not be started.
+int run_command_interpreter(console& con, std::string_view greeting = {});
 
 // The print command as words: M68K_PRINT split at blanks when set and not
 // empty, else {"lpr"}.

@@ -1,8 +1,7 @@
-// The main screen, the dispatch of the actions, the quit question and the main loop.
+// The main screen, the dispatch of the actions and the main loop.
 #include "simulator/ui/main_screen.h"
 
 #include <array>
-#include <cctype>
 
 #include "platform/screen.h"
 #include "simulator/ui/block_dialogs.h"
@@ -22,18 +21,12 @@
 namespace ui {
 namespace {
 
-constexpr std::array<common::catalog_row, 2> main_screen_texts{{
+constexpr std::array<common::catalog_row, 1> main_screen_texts{{
     {{"Encara no disponible", "Todavía no disponible", "Not available yet", "Pas encore disponible"}},
-    {{"SORTIR DE 'VOSKAR' (S/N)? ", "SALIR DE 'VOSKAR' (S/N)? ", "QUIT 'VOSKAR' (Y/N)? ", "SORTIR DU 'VOSKAR' (O/N)? "}},
 }};
 constexpr std::size_t not_available_row = 0;
-constexpr std::size_t quit_question_row = 1;
 
 constexpr std::uint8_t main_screen_attribute = 0x0F;  // bright white on black, as start-up leaves it
-
-// The quit question's box: the frame from (13,18) to (67,22) around the inside.
-constexpr platform::rect quit_area{13, 18, 67, 22};
-constexpr platform::rect quit_inside{14, 19, 66, 21};
 
 
 // The ASSEMBLER Disassembly dialog's services: the main menu's saved screen
@@ -154,23 +147,6 @@ common::status_code run_action(voskar_state& state, int action) {
         case 39: return camera_view_dialog(state);
         default: return common::status::ok;
     }
-}
-
-int ask_quit(voskar_state& state) {
-    console_context& ctx = state.context;
-    platform::screen& s = ctx.screen();
-    const platform::window_state before = save_window(ctx);
-    platform::saved_rect under;
-    save_area(ctx, quit_area, under);
-    draw_frame(ctx, quit_inside.left, quit_inside.top, quit_inside.right, quit_inside.bottom, single_frame, "");
-    platform::high_intensity(s);
-    platform::put_text_at(s, 7, 2, common::message(main_screen_texts, quit_question_row, ctx.language));
-    const platform::key_code k = wait_key(ctx, yes_no_rows, yes_no_table, true);
-    const int answer = std::toupper(platform::key_character(k));
-    platform::low_intensity(s);
-    restore_area(ctx, under);
-    restore_window(ctx, before);
-    return answer == yes_letter(ctx.language) ? -1 : 0;
 }
 
 void main_loop(voskar_state& state) {

@@ -1,11 +1,10 @@
 // The main screen and the main loop: the register window, the disassembly
 // window, the stack or ports window, the menu bar; the dispatch of the 39
-// actions; the quit question.
+// actions (the quit question is simulator/ui/system_dialogs.h).
 //
 //   refresh_main_screen()      disassembly window from an address, then window 9
 //   draw_main_screen()         the whole main screen after start-up
 //   run_action()               action n (1..39); its status
-//   ask_quit()                 "QUIT 'VOSKAR' (Y/N)? "
 //   main_loop()                menu, action, status box, until the user leaves
 //   show_not_available()       "Not available yet" (placeholder of the actions being written)
 #pragma once
@@ -27,8 +26,6 @@ void refresh_main_screen(voskar_state& state, std::uint32_t address);
 void draw_main_screen(voskar_state& state);
 // Runs action n (1..39); any other number does nothing. The action's status.
 common::status_code run_action(voskar_state& state, int action);
-// The quit question over the main screen: -1 for the yes letter, 0 for no or ESC.
-int ask_quit(voskar_state& state);
 // The main loop, from the current menu until Alt-X or a yes to the quit question.
 void main_loop(voskar_state& state);
 

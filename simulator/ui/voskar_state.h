@@ -6,9 +6,11 @@
 //   simulation_options   the five switches of the EXECUTION Options dialog
 //   trace_settings       the trace file's name, open mode and the file while a run lasts
 //   left_by_alt_x        the current menu after Alt-X
+//   screen_memory        one picture of the camera; empty_screen_memory() as it starts
 //   voskar_state         console context, machine, options, tables, screen state
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -50,6 +52,17 @@ inline constexpr std::uint8_t left_by_alt_x = 0xFF;
 // The window 9 choice: the register slot whose stack is shown, 0 for the ports window.
 inline constexpr std::uint8_t lower_window_ports = 0;
 
+// The camera's screen memories: four pictures of the 80 x 25 cells; a capture
+// fills rows 1 to 21, the rest stays unused.
+inline constexpr int screen_memory_count = 4;
+using screen_memory = std::array<platform::cell, platform::screen_cells>;
+// A screen memory as the run starts it: every byte zero (blank, black on black).
+constexpr screen_memory empty_screen_memory() {
+    screen_memory m{};
+    for (platform::cell& c : m) c = platform::cell{.character = 0, .attribute = 0};
+    return m;
+}
+
 struct voskar_state {
     // A fresh simulator on the console: no blocks, every register 0, options at their defaults.
     explicit voskar_state(platform::console& console) : context{console, common::language::catalan} {}
@@ -67,7 +80,9 @@ struct voskar_state {
     disassembly_page page;                           // what window 5 shows; page.first is the last listed address
     std::uint8_t current_menu = 0;                   // the menu offered again after an action
     bool main_screen_intact = true;                  // cleared when a memory display covers it
-    platform::screen saved_screen{};                 // the screen as MEMORY was entered
+    platform::screen saved_screen{};                 // the screen as MEMORY was entered (or the shell started)
+    std::array<screen_memory, screen_memory_count> screen_memories{  // CAMERA, memories 1 to 4
+        empty_screen_memory(), empty_screen_memory(), empty_screen_memory(), empty_screen_memory()};
     std::uint8_t start_attribute = platform::default_attribute;  // given back at the end
 };
 

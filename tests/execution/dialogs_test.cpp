@@ -245,13 +245,17 @@ TEST_F(execution_dialogs, GoClosesTheTraceFile) {
     EXPECT_EQ(trace.find("001008"), std::string::npos);
 }
 
-TEST_F(execution_dialogs, UAndVAreNotAvailableYet) {
+TEST_F(execution_dialogs, UAndVOpenTheCamera) {
     place(0x1000, countdown_loop);
     state.context.language = common::language::catalan;
-    keys({'u', key::enter, 'V', key::enter, key::esc});
+    // U: capture into memory 3; V: view memory 3, ESC; ESC ends the run.
+    keys({'u', '3', key::enter, 's', 'V', '3', key::enter, key::esc, key::esc});
     run_program(state, 0x1000, 0xFFFFFF, true);
-    EXPECT_TRUE(waited_with("Encara no disponible"));
+    EXPECT_TRUE(waited_with("DESAR PANTALLES"));
+    EXPECT_TRUE(waited_with("MOSTRAR PANTALLES"));
     EXPECT_EQ(console.keys_left(), 0u);
+    // Memory 3 holds the run's screen now, no longer the zero bytes it started with.
+    EXPECT_NE(state.screen_memories[2][0], (platform::cell{.character = 0, .attribute = 0}));
 }
 
 }  // namespace
