@@ -6,6 +6,7 @@
 
 #include "blocks_fixture.h"
 #include "platform/cp437.h"
+#include "simulator/ui/main_screen.h"
 
 namespace blocks_test {
 namespace {
@@ -113,6 +114,28 @@ TEST_F(BlocksView, ANameFromAFileNeverRunsOutOfTheWindow) {
     EXPECT_EQ(window7_row(0, 4), " A B??     080000  08000F   RAM   ");
     EXPECT_EQ(window7_row(0, 5), cells("", 1, 34));
     EXPECT_EQ(window7_row(0, 8), cells("         Press any key...", 1, 34));
+}
+
+// From the menu bar, in French: BLOCS Voir, then BLOCS Ajouter left with ESC.
+TEST_F(BlocksView, TheMenuReachesTheDialogsInTheLanguageOfTheRun) {
+    state.context.language = common::language::french;
+    ui::draw_main_screen(state);
+    const std::string before = platform::screen_dump(console.display());
+    type("bv");
+    press('x');
+    type("a");
+    press(platform::key::esc);
+    press(platform::key::alt_x);
+    ui::main_loop(state);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_TRUE(was_shown(" INFORMATIONS MÉMOIRE "));
+    EXPECT_TRUE(was_shown(" NOM DÉBUT FIN TYPE "));
+    EXPECT_TRUE(was_shown("Tapez une touche..."));
+    EXPECT_TRUE(was_shown("--- AJOUT D'UN BLOC MÉMOIRE ---"));
+    EXPECT_TRUE(was_shown("    Adresse initiale:"));
+    // Above the menu bar the main screen is as it was.
+    const std::string after = platform::screen_dump(console.display());
+    for (int y = 1; y <= 21; ++y) EXPECT_EQ(dump_row(after, y), dump_row(before, y)) << y;
 }
 
 // ---------------------------------------------------------------- the catalog

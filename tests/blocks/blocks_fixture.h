@@ -11,6 +11,7 @@
 //     window7_row         row r of window 7 (34 cells) at a key wait
 //     blocks_text         the memory map as "NAME first-last TYPE" lines
 //     byte_at / write_file / file_text
+//   cells, dump_row, trimmed   pieces of screen rows
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,6 +70,13 @@ inline std::string cells(const std::string& utf8, int column, int n) {
         out += c;
     }
     return out + std::string(static_cast<std::size_t>(n - taken), ' ');
+}
+
+// Screen row y (1-based) of a screen dump.
+inline std::string dump_row(const std::string& dump, int y) {
+    std::size_t at = 0;
+    for (int i = 1; i < y; ++i) at = dump.find('\n', at) + 1;
+    return dump.substr(at, dump.find('\n', at) - at);
 }
 
 inline std::string trimmed(const std::string& text) {
