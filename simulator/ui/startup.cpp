@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "simulator/machine/memory_map_file.h"
 #include "simulator/machine/s28_file.h"
-#include "simulator/ui/ports.h"
+#include "simulator/ui/block_dialogs.h"
 
 namespace ui {
 namespace {
@@ -173,30 +173,6 @@ void show_name_message(voskar_state& state, startup_row row, std::string_view na
     show_literal(state, common::fill_in(text, common::right_aligned(name, 0, room)));
 }
 
-// The map file reader's reports, each shown in the status box; port records
-// go to the ports module.
-class startup_map_host final : public machine::map_file_host {
-public:
-    explicit startup_map_host(voskar_state& state) : state_(state) {}
-
-    void load_port(std::uint32_t address, char type_letter, char view_letter) override {
-        ui::load_port(state_, address, type_letter, view_letter);
-    }
-
-    // The ports module shows its own message when a port record cannot be written.
-    bool save_ports(std::FILE* file) override { return ui::save_ports(state_, file) == common::status::ok; }
-
-    void report(machine::map_file_problem problem, std::string_view name, long) override {
-        show_name_message(state_, problem == machine::map_file_problem::block_too_long
-                                      ? startup_row::block_too_long
-                                      : startup_row::block_not_created,
-                          name);
-    }
-
-private:
-    voskar_state& state_;
-};
-
 // The name with `extension` added when it has none, within the start-up field.
 std::string with_default_extension(std::string_view name, std::string_view extension) {
     std::string out(name);
@@ -348,7 +324,7 @@ void build_memory_map(voskar_state& state, const startup_configuration& files) {
         create_default_memory_map(state);
         return;
     }
-    startup_map_host host(state);
+    voskar_map_host host(state);
     machine::read_map_file(state.machine.memory, file.get(), &host);
     if (!state.machine.memory.has_blocks()) create_default_memory_map(state);
 }

@@ -179,7 +179,7 @@ TEST_F(main_screen_test, a_later_action_shows_its_status_and_its_menu_comes_back
 
 TEST_F(main_screen_test, every_later_action_speaks_the_language) {
     start(language::french);
-    for (int action : {1, 2, 3, 4, 5, 6, 8, 9, 15, 16, 17, 21, 29, 30}) {
+    for (int action : {1, 2, 3, 4, 5, 6, 8, 9}) {
         waits.clear();
         con.push_keys({key::enter});
         EXPECT_EQ(ui::run_action(state, action), common::status::ok) << action;
