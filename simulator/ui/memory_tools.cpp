@@ -282,13 +282,12 @@ void list_blocks(voskar_state& state) {
     }
 }
 
-// The frame of Fill, Copy, Move and Erase: window 7 with the listing, then
-// window 2 with the command's title line.
-void open_tool_frame(voskar_state& state, tool_row title) {
+// The frame of Fill, Copy, Move and Erase as the command starts: window 7 with
+// the listing (the pages the command shows later draw over it).
+void open_tool_frame(voskar_state& state) {
     state.main_screen_intact = false;
     open_window(state.context, memory_frame_window, single_frame, text(state, tool_row::information_title));
     list_blocks(state);
-    open_dialog_area(state.context, text(state, title));
 }
 
 // The message of a fill_memory status, as BLOCKS Add gives them.
@@ -427,8 +426,9 @@ common::status_code memory_view_dialog(voskar_state& state) {
 
 common::status_code memory_fill_dialog(voskar_state& state) {
     machine::memory_map& memory = state.machine.memory;
+    open_tool_frame(state);
     for (;;) {
-        open_tool_frame(state, tool_row::fill_title);
+        open_dialog_area(state.context, text(state, tool_row::fill_title));
         std::uint32_t initial = 0, end = 0, value = 0;
         answer a = read_hex(state, 10, 3, address_length, text(state, tool_row::initial_prompt), initial);
         if (a == answer::given) {
@@ -468,8 +468,9 @@ common::status_code memory_fill_dialog(voskar_state& state) {
 
 common::status_code memory_copy_dialog(voskar_state& state) {
     machine::memory_map& memory = state.machine.memory;
+    open_tool_frame(state);
     for (;;) {
-        open_tool_frame(state, tool_row::copy_title);
+        open_dialog_area(state.context, text(state, tool_row::copy_title));
         std::uint32_t initial = 0, end = 0, destination = 0;
         answer a = read_hex(state, 5, 3, address_length, text(state, tool_row::initial_prompt), initial);
         if (a == answer::given) a = read_hex(state, 45, 3, address_length, text(state, tool_row::end_prompt), end);
@@ -505,22 +506,26 @@ namespace {
 
 // True when moving count bytes from source to destination cannot be done whole:
 // inside one block both ranges must stay in it; into another block the whole
-// destination range must be mapped.
+// destination range must be mapped and must not reach the source range, whose
+// erasing would close up over the bytes just copied.
 bool move_impossible(const machine::memory_map& memory, std::uint32_t source, std::uint32_t count,
                      std::uint32_t destination) {
     const machine::memory_block* from = memory.find_block(source);
     const machine::memory_block* to = memory.find_block(destination);
     if (to == nullptr || destination > machine::highest_address - (count - 1)) return true;
+    const std::uint32_t last = destination + (count - 1);
     if (from == to) return std::max(source, destination) + (count - 1) > from->last_address;
-    return memory.range_is_mapped(destination, destination + count - 1) != 0;
+    if (destination <= source + (count - 1) && last >= source) return true;
+    return memory.range_is_mapped(destination, last) != 0;
 }
 
 }  // namespace
 
 common::status_code memory_move_dialog(voskar_state& state) {
     machine::memory_map& memory = state.machine.memory;
+    open_tool_frame(state);
     for (;;) {
-        open_tool_frame(state, tool_row::move_title);
+        open_dialog_area(state.context, text(state, tool_row::move_title));
         std::uint32_t initial = 0, end = 0, destination = 0;
         answer a = read_hex(state, 5, 3, address_length, text(state, tool_row::initial_prompt), initial);
         const machine::memory_block* block = a == answer::given ? memory.find_block(initial) : nullptr;
@@ -569,8 +574,9 @@ common::status_code memory_move_dialog(voskar_state& state) {
 
 common::status_code memory_erase_dialog(voskar_state& state) {
     machine::memory_map& memory = state.machine.memory;
+    open_tool_frame(state);
     for (;;) {
-        open_tool_frame(state, tool_row::erase_title);
+        open_dialog_area(state.context, text(state, tool_row::erase_title));
         std::uint32_t initial = 0, end = 0;
         answer a = read_hex(state, 5, 3, address_length, text(state, tool_row::initial_prompt), initial);
         const machine::memory_block* block = a == answer::given ? memory.find_block(initial) : nullptr;

@@ -88,6 +88,13 @@ protected:
     }
     std::uint8_t attribute_at(int x, int y) const { return platform::cell_at(console.display(), x, y).attribute; }
     std::string row(int y) const { return platform::row_text(console.display(), y); }
+    // count characters of screen row y from column x at key wait n, as UTF-8.
+    std::string text_at_wait(std::size_t n, int x, int y, int count) const {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>(platform::cell_at(waits.screens().at(n), x + i, y).character));
+        return platform::cp437_to_utf8(bytes);
+    }
     // Screen row y of the screen at key wait n, as UTF-8.
     std::string row_at_wait(std::size_t n, int y) const { return platform::row_text(waits.screens().at(n), y); }
     // True when some key wait's screen held the text.
