@@ -20,6 +20,7 @@
 #include "simulator/ui/breakpoint_dialogs.h"
 #include "simulator/ui/disassembly_window.h"
 #include "simulator/ui/machine_host.h"
+#include "simulator/ui/memory_display.h"
 #include "simulator/ui/camera.h"
 #include "simulator/ui/register_window.h"
 #include "simulator/ui/stack_window.h"
@@ -448,7 +449,8 @@ bar_choice stop_bar(voskar_state& state, run_windows& windows) {
 
 constexpr int memory_saved_top = 16, memory_saved_bottom = 24;
 constexpr platform::rect memory_frame = {2, 17, 79, 23};
-constexpr int memory_rows = 5, memory_row_bytes = 16;
+constexpr std::uint32_t memory_bytes = 80;  // 5 rows of 16
+constexpr int memory_row_bytes = 16;
 constexpr std::uint8_t memory_text_attribute = 0x13;
 
 // A message on the last saved row with "Press any key...", then one key.
@@ -463,40 +465,6 @@ void memory_note(voskar_state& state, int r) {
     note += text(state, row::press_any_key);
     platform::put_text_at(s, 5, memory_saved_bottom, note);
     state.context.console.get_key();
-}
-
-// One dump row of 16 bytes at (x, y): " %06lX ", "| ", the bytes, "| ", the characters.
-void memory_dump_row(voskar_state& state, int x, int y, std::uint32_t address) {
-    platform::screen& s = state.context.screen();
-    char head[16];
-    std::snprintf(head, sizeof head, " %06lX ", static_cast<unsigned long>(address & address_mask));
-    platform::go_to(s, x, y);
-    platform::low_intensity(s);
-    platform::put_text(s, head);
-    std::array<std::uint8_t, memory_row_bytes> bytes{};
-    std::array<bool, memory_row_bytes> mapped{};
-    for (int i = 0; i < memory_row_bytes; ++i) {
-        std::uint16_t index = 0;
-        const auto at = (address + static_cast<std::uint32_t>(i)) & address_mask;
-        mapped[static_cast<std::size_t>(i)] =
-            state.machine.memory.read_byte_direct(at, bytes[static_cast<std::size_t>(i)], index) == st::ok;
-    }
-    platform::high_intensity(s);
-    platform::put_text(s, "| ");
-    platform::low_intensity(s);
-    for (int i = 0; i < memory_row_bytes; ++i) {
-        char hex[4] = "-- ";
-        if (mapped[static_cast<std::size_t>(i)]) std::snprintf(hex, sizeof hex, "%02X ", bytes[static_cast<std::size_t>(i)]);
-        platform::put_text(s, hex);
-    }
-    platform::high_intensity(s);
-    platform::put_text(s, "| ");
-    platform::low_intensity(s);
-    for (int i = 0; i < memory_row_bytes; ++i) {
-        const std::uint8_t b = bytes[static_cast<std::size_t>(i)];
-        const char c = !mapped[static_cast<std::size_t>(i)] ? ' ' : b > 13 ? static_cast<char>(b) : '.';
-        platform::put_cp437(s, std::string_view(&c, 1));
-    }
 }
 
 void memory_window(voskar_state& state) {
@@ -530,16 +498,19 @@ void memory_window(voskar_state& state) {
             }
             address = above->first_address;
         }
-        if (address + memory_rows * memory_row_bytes - 1 > address_mask) {
+        if (address + memory_bytes - 1 > address_mask) {
             memory_note(state, row::memory_view_error);
             continue;
         }
-        platform::set_window(s, platform::full_screen());
+        platform::set_window(s, {memory_frame.left + 1, memory_frame.top + 1, memory_frame.right - 1,
+                                 memory_frame.bottom - 1});
         platform::set_attribute(s, memory_text_attribute);
-        for (int r = 0; r < memory_rows; ++r)
-            memory_dump_row(state, memory_frame.left + 1, memory_frame.top + 1 + r,
-                            address + static_cast<std::uint32_t>(r * memory_row_bytes));
-        next = (address + memory_rows * memory_row_bytes) & address_mask;
+        if (const common::status_code status = memory_rows(state, address, memory_bytes, memory_row_bytes);
+            status != st::ok) {
+            show_status(ctx, status, "");
+            continue;
+        }
+        next = (address + memory_bytes) & address_mask;
     }
     restore_area(ctx, under);
     restore_window(ctx, before);

@@ -21,11 +21,6 @@
 namespace ui {
 namespace {
 
-constexpr std::array<common::catalog_row, 1> main_screen_texts{{
-    {{"Encara no disponible", "Todavía no disponible", "Not available yet", "Pas encore disponible"}},
-}};
-constexpr std::size_t not_available_row = 0;
-
 constexpr std::uint8_t main_screen_attribute = 0x0F;  // bright white on black, as start-up leaves it
 
 
@@ -69,12 +64,6 @@ void highlight_pc_on_page(voskar_state& state) {
 }
 
 }  // namespace
-
-common::status_code show_not_available(voskar_state& state) {
-    show_status(state.context, common::status::literal_text,
-                common::message(main_screen_texts, not_available_row, state.context.language));
-    return common::status::ok;
-}
 
 void refresh_main_screen(voskar_state& state, std::uint32_t address) {
     console_context& ctx = state.context;

@@ -6,7 +6,6 @@
 //   draw_main_screen()         the whole main screen after start-up
 //   run_action()               action n (1..39); its status
 //   main_loop()                menu, action, status box, until the user leaves
-//   show_not_available()       "Not available yet" (placeholder of the actions being written)
 #pragma once
 
 #include <cstdint>
@@ -28,9 +27,5 @@ void draw_main_screen(voskar_state& state);
 common::status_code run_action(voskar_state& state, int action);
 // The main loop, from the current menu until Alt-X or a yes to the quit question.
 void main_loop(voskar_state& state);
-
-// Shows "Not available yet" in the status box; 0. The placeholder of the
-// actions whose dialogs are still being written.
-common::status_code show_not_available(voskar_state& state);
 
 }  // namespace ui

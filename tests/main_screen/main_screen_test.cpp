@@ -167,25 +167,16 @@ TEST_F(main_screen_test, writing_sr_moves_a7_between_usp_and_ssp) {
 }
 
 TEST_F(main_screen_test, a_later_action_shows_its_status_and_its_menu_comes_back) {
-    // MAIN -> MEMORY, View: the status box, a key for it, then Alt-X.
-    con.push_keys({k('m'), k('v'), key::space, key::alt_x});
+    // MAIN -> MEMORY, Copy from an address in no block: the status box, a key for it, then Alt-X.
+    con.push_keys({k('m'), k('c')});
+    con.type_text("001000\r001010\r025000\r");
+    con.push_keys({key::space, key::alt_x});
     ui::main_loop(state);
     EXPECT_EQ(con.keys_left(), 0u);
-    EXPECT_TRUE(seen("    Not available yet\n    Press any key to continue..."));
+    EXPECT_TRUE(seen("    ERROR 45: Source address does not belong to any block\n    Press any key to continue..."));
     EXPECT_EQ(tones_of(toolkit::field_beep_hz), 1);
     EXPECT_EQ(text_at(1, 24, 8), "MEMORY: ");  // the same menu was offered again
     EXPECT_EQ(state.current_menu, ui::left_by_alt_x);
-}
-
-TEST_F(main_screen_test, every_later_action_speaks_the_language) {
-    start(language::french);
-    for (int action : {1, 2, 3, 4, 5, 6, 8, 9}) {
-        waits.clear();
-        con.push_keys({key::enter});
-        EXPECT_EQ(ui::run_action(state, action), common::status::ok) << action;
-        ASSERT_EQ(waits.size(), 1u) << action;
-        EXPECT_EQ(dump_row(waits.dumps()[0], 24), "    Pas encore disponible") << action;
-    }
 }
 
 TEST_F(main_screen_test, action_statuses_go_to_the_status_box) {
