@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "simulator/machine/hex_digits.h"
 #include "simulator/machine/memory.h"
+#include "simulator/ui/block_dialogs.h"
 #include "simulator/ui/memory_display.h"
 #include "simulator/ui/windows.h"
 
@@ -60,23 +61,14 @@ enum class tool_row : std::uint8_t {
     replace_by,             // "Replace by: $"
     copy_over_itself,       // "The block can't be copied over itself !"
     destination_no_block,   // "Destination address doesn't belong to any block !"
-    information_title,      // "MEMORY INFORMATION"
-    listing_header,         // " NAME INIT. FINAL TYPE "
-    empty_listing,          // "EMPTY MEMORY "
-    press_any_key,          // "Press any key..."
     initial_prompt,         // "Initial address: "
     end_prompt,             // "End address: "
     limit_confirmation,     // "Limit confirmation (Y/N)? "
-    cannot_create,          // "Unable to create a new block."
-    end_past_space,         // "End address greater than FFFFFF."
-    cannot_extend,          // "Can't extend destination block."
-    too_large,              // "Block size to large to fit in memory !"
-    undefined_error,        // "Undefined ERROR !"
 };
 
 // The bracketed fields keep the English width in every language; the field
 // starts after the '[' of the language's text.
-constexpr std::array<catalog_row, 47> tool_texts{{
+constexpr std::array<catalog_row, 38> tool_texts{{
     {{"INICIALITZAR MEMORIA", "INICIALIZAR MEMORIA", "INITIALIZE MEMORY", "INITIALISER LA MÉMOIRE"}},
     {{"Adreça no assignada !", "¡ Dirección no asignada !", "Non assigned address !", "Adresse non assignée !"}},
     {{"L'adreça final ha de ser més gran o igual que la inicial !",
@@ -141,27 +133,13 @@ constexpr std::array<catalog_row, 47> tool_texts{{
       "The block can't be copied over itself !", "Le bloc ne peut pas être copié sur lui-même !"}},
     {{"L'adreça de destinació no pertany a cap bloc !", "¡ La dirección de destino no pertenece a ningún bloque !",
       "Destination address doesn't belong to any block !", "L'adresse de destination n'appartient à aucun bloc !"}},
-    {{"INFORMACIO DE MEMORIA", "INFORMACION DE MEMORIA", "MEMORY INFORMATION", "INFORMATION MÉMOIRE"}},
-    // 36
-    {{" NOM INICI FINAL TIPUS ", " NOMBRE INIC. FINAL TIPO ", " NAME INIT. FINAL TYPE ", " NOM DÉBUT FIN TYPE "}},
-    {{"MEMORIA BUIDA ", "MEMORIA VACIA ", "EMPTY MEMORY ", "MÉMOIRE VIDE "}},
-    {{"Premeu una tecla...", "Pulse una tecla...", "Press any key...", "Appuyez sur une touche..."}},
     {{"Adreça inicial: ", "Dirección inicial: ", "Initial address: ", "Adresse initiale: "}},
-    // 40
+    // 36
     {{"Adreça final: ", "Dirección final: ", "End address: ", "Adresse finale: "}},
     {{"Confirmeu els límits (S/N)? ", "¿ Confirma los límites (S/N)? ", "Limit confirmation (Y/N)? ",
       "Confirmation des limites (O/N)? "}},
-    {{"No es pot crear un bloc nou.", "No se puede crear un bloque nuevo.", "Unable to create a new block.",
-      "Impossible de créer un nouveau bloc."}},
-    {{"Adreça final més gran que FFFFFF.", "Dirección final mayor que FFFFFF.", "End address greater than FFFFFF.",
-      "Adresse finale supérieure à FFFFFF."}},
-    // 44
-    {{"No es pot ampliar el bloc de destinació.", "No se puede ampliar el bloque de destino.",
-      "Can't extend destination block.", "Impossible d'étendre le bloc de destination."}},
-    {{"Bloc massa gran per cabre a la memòria !", "¡ Bloque demasiado grande para la memoria !",
-      "Block size to large to fit in memory !", "Bloc trop grand pour tenir en mémoire !"}},
-    {{"ERROR no definit !", "¡ ERROR no definido !", "Undefined ERROR !", "ERREUR non définie !"}},
 }};
+static_assert(tool_texts.size() == static_cast<std::size_t>(tool_row::limit_confirmation) + 1);
 
 std::string_view text(const voskar_state& state, tool_row row) {
     return common::message(tool_texts, static_cast<std::size_t>(row), state.context.language);
@@ -195,12 +173,6 @@ constexpr int byte_length = 2;
 constexpr int search_length = 22;
 constexpr int replace_length = 21;
 
-// The block listing in window 7: its rows and columns.
-constexpr int listing_first_row = 3;
-constexpr int listing_rows = 5;
-constexpr int listing_dashes = 32;
-constexpr int listing_note_column = 10;
-
 // --- fields and messages ---------------------------------------------------------------
 
 // What a field came back with.
@@ -228,77 +200,13 @@ void clear_dialog(voskar_state& state) {
 
 // --- the block listing ------------------------------------------------------------------
 
-// " %-8s  %06lX  %06lX   %-5s": name, limits and type word ("*****" when it has none).
-std::string listing_line(const machine::memory_block& block) {
-    const std::string_view type = machine::block_type_name(block.type);
-    std::string line = " ";
-    line += block.name_view();
-    line.resize(std::max<std::size_t>(line.size(), 9), ' ');
-    line += "  ";
-    line += address_text(block.first_address).view();
-    line += "  ";
-    line += address_text(block.last_address).view();
-    line += "   ";
-    line += type.empty() ? std::string_view("*****") : type;
-    line.resize(std::max<std::size_t>(line.size(), 9 + 2 + 6 + 2 + 6 + 3 + 5), ' ');
-    return line;
-}
-
-// The blocks in the current window (window 7): the header at high intensity, a
-// rule, then a scrolling area of five rows; after every five blocks, when more
-// follow, "Press any key..." below it (ESC stops the listing).
-void list_blocks(voskar_state& state) {
-    console_context& ctx = state.context;
-    platform::screen& s = ctx.screen();
-    const platform::rect window = s.window;
-    platform::high_intensity(s);
-    platform::put_text_at(s, 1, 1, text(state, tool_row::listing_header));
-    platform::low_intensity(s);
-    platform::put_text_at(s, 1, 2, " " + std::string(listing_dashes, '-'));
-    const auto blocks = state.machine.memory.blocks();
-    if (blocks.empty()) {
-        platform::put_text_at(s, listing_note_column, listing_first_row, text(state, tool_row::empty_listing));
-        return;
-    }
-    const platform::rect area{window.left, window.top + listing_first_row - 1, window.right,
-                              window.top + listing_first_row + listing_rows - 2};
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (i > 0 && i % listing_rows == 0) {
-            const int note_row = listing_first_row + listing_rows;
-            platform::put_text_at(s, listing_note_column, note_row, text(state, tool_row::press_any_key));
-            const platform::key_code k = ctx.console.get_key();
-            platform::go_to(s, 1, note_row);
-            platform::clear_to_end_of_line(s);
-            if (k == key::esc) return;
-        }
-        int row = listing_first_row + static_cast<int>(i);
-        if (i >= static_cast<std::size_t>(listing_rows)) {
-            platform::set_window(s, area);
-            platform::scroll_window_up(s);
-            platform::set_window(s, window);
-            row = listing_first_row + listing_rows - 1;
-        }
-        platform::put_text_at(s, 1, row, listing_line(blocks[i]));
-    }
-}
-
 // The frame of Fill, Copy, Move and Erase as the command starts: window 7 with
-// the listing (the pages the command shows later draw over it).
+// the BLOCKS listing, left on the screen (the pages the command shows later draw
+// over it, so what was under it is not put back).
 void open_tool_frame(voskar_state& state) {
     state.main_screen_intact = false;
-    open_window(state.context, memory_frame_window, single_frame, text(state, tool_row::information_title));
-    list_blocks(state);
-}
-
-// The message of a fill_memory status, as BLOCKS Add gives them.
-tool_row fill_message(common::status_code status) {
-    switch (status) {
-    case st::block_overlaps: return tool_row::cannot_create;
-    case st::end_address_overflow: return tool_row::end_past_space;
-    case st::cannot_extend_block: return tool_row::cannot_extend;
-    case st::store_limit: return tool_row::too_large;
-    default: return tool_row::undefined_error;
-    }
+    block_listing listing;
+    open_block_listing(state, listing);
 }
 
 // --- search and replace -------------------------------------------------------------------
@@ -457,7 +365,7 @@ common::status_code memory_fill_dialog(voskar_state& state) {
         }
         const common::status_code status = memory.fill_memory(initial, end - initial + 1, static_cast<std::uint8_t>(value));
         if (status != st::ok) {
-            message(state, fill_message(status));
+            show_fill_failure(state, status);
             continue;
         }
         show_memory_page(state, initial);
