@@ -63,14 +63,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class readme_examples : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scratch = fs::temp_directory_path() / ("readme_examples_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-    void TearDown() override { fs::remove_all(scratch); }
-    fs::path scratch;
+    test_support::scratch_directory scratch_{"readme_examples_"};
+    const fs::path scratch = scratch_.path();
 };
 
 TEST_F(readme_examples, files_hold_what_the_readme_shows) {
