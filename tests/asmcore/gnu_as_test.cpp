@@ -20,6 +20,7 @@
 #include "asmcore/mnemonics.h"
 #include "asmcore/scanner.h"
 #include "tests/asmcore/symbol_fixture.h"
+#include "tests/support/scratch_files.h"
 
 namespace asmcore {
 namespace {
@@ -293,9 +294,8 @@ TEST(gnu_as, every_form_is_encoded_or_refused_as_the_gnu_assembler_does) {
         if (r.routine != family::directive) g.row(r);
     ASSERT_GT(g.cases.size(), 10000u);
 
-    char pattern[] = "/tmp/asmcore-gnu-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const test_support::scratch_directory scratch("asmcore-gnu-");
+    const fs::path dir = scratch.path();
     {
         std::ofstream source(dir / "all.s");
         source << "\t.text\n";
@@ -313,8 +313,7 @@ TEST(gnu_as, every_form_is_encoded_or_refused_as_the_gnu_assembler_does) {
     run("m68k-linux-gnu-as -m68000 -Z " + d + "/all.s -o " + d + "/all.o 2>/dev/null");
     run("m68k-linux-gnu-objcopy -O binary -j .text " + d + "/all.o " + d + "/all.bin");
     const std::string names = run("m68k-linux-gnu-nm " + d + "/all.o");
-    std::ifstream bin(dir / "all.bin", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+    const std::string bytes = scratch.read("all.bin");
     ASSERT_FALSE(bytes.empty()) << "the GNU assembler wrote nothing";
 
     // Slot lengths from the end labels.
@@ -365,8 +364,6 @@ TEST(gnu_as, every_form_is_encoded_or_refused_as_the_gnu_assembler_does) {
         EXPECT_TRUE(used[i]) << "no line shows the difference: " << differences[i].reason;
     for (std::size_t i = 0; i < std::size(refusals); ++i)
         EXPECT_TRUE(used_refusals[i]) << "no line shows the refusal: " << refusals[i].reason;
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
 }
 
 }  // namespace

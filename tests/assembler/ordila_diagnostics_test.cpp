@@ -13,20 +13,15 @@
 
 #include "assembler/ordila_messages.h"
 #include "tests/support/case_names.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 
 const fs::path golden_dir = fs::path(M68K_SOURCE_DIR) / "tests/assembler/golden";
 const fs::path ordila = fs::path(M68K_BIN_DIR) / "ordila";
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -51,12 +46,8 @@ std::ostream& operator<<(std::ostream& os, const reported& r) { return os << r.l
 class OrdilaDiagnostics : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ordila-diagnostics-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::copy_file(golden_dir / "ERRORS.ASM", dir_ / "ERRORS.ASM");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs ordila in the directory; standard output in out_, standard error in err_.
     int run(const std::string& args, int idioma = 2) {
@@ -68,7 +59,8 @@ class OrdilaDiagnostics : public testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"ordila-diagnostics-"};
+    const fs::path dir_ = scratch_.path();
     std::string out_;
     std::string err_;
 };

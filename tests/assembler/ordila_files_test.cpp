@@ -20,35 +20,19 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
 
 const fs::path golden_dir = fs::path(M68K_SOURCE_DIR) / "tests/assembler/golden";
 const fs::path ordila = fs::path(M68K_BIN_DIR) / "ordila";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, std::string_view text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
 class OrdilaFiles : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ordila-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs ordila in the directory (the command before it, e.g. one that changes the
     // user); returns the exit code, leaves what it wrote in out_.
     int run(const std::string& args, int idioma = 2, const std::string& before = "") {
@@ -70,7 +54,8 @@ class OrdilaFiles : public testing::Test {
         return out;
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"ordila-files-"};
+    const fs::path dir_ = scratch_.path();
     std::string out_;
 };
 

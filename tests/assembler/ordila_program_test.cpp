@@ -11,37 +11,24 @@
 #include <vector>
 
 #include "tests/support/case_names.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
+using test_support::write_file;
 
 const fs::path golden_dir = fs::path(M68K_SOURCE_DIR) / "tests/assembler/golden";
 const fs::path ordila = fs::path(M68K_BIN_DIR) / "ordila";
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, std::string_view text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 // A fresh directory holding the golden sources, removed afterwards.
 class OrdilaRun : public testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ordila-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         for (const char* name : {"TRAFFIC.ASM", "MAIN.ASM", "ERRORS.ASM"})
             fs::copy_file(golden_dir / name, dir_ / name);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs ordila in the directory with the arguments (already quoted), IDIOMA and an
     // optional input; returns the exit code, leaves standard output in out_.
@@ -55,7 +42,8 @@ class OrdilaRun : public testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"ordila-test-"};
+    const fs::path dir_ = scratch_.path();
     std::string out_;
 };
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_files.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -22,16 +23,10 @@ class OrdilaTerminal : public testing::Test {
   protected:
     void SetUp() override {
         if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
-        std::string pattern = (fs::temp_directory_path() / "ordila-terminal-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::copy_file(fs::path(M68K_SOURCE_DIR) / "examples/HELP.HLP", dir_ / "HELP.HLP");
         fs::copy_file(fs::path(M68K_SOURCE_DIR) / "tests/assembler/golden/ERRORS.ASM", dir_ / "ERRORS.ASM");
     }
-    void TearDown() override {
-        stop();
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    void TearDown() override { stop(); }
 
     // Runs ordila with the arguments in the pane; then its exit code and the terminal's
     // line mode are shown. `settings` go before the program (TERM=dumb, LC_ALL=C).
@@ -48,7 +43,8 @@ class OrdilaTerminal : public testing::Test {
     bool wait_for(const std::string& text) { return session_.wait_for(text, true); }
 
     test_support::tmux_session session_{"ordila_terminal_test"};
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"ordila-terminal-"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OrdilaTerminal, HelpPageTakesCtrlCAsItsKeyAndGivesTheTerminalBack) {

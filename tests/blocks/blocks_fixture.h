@@ -10,18 +10,14 @@
 //     status_messages     the status boxes shown (row 24 at each wait, trimmed)
 //     window7_row         row r of window 7 (34 cells) at a key wait
 //     blocks_text         the memory map as "NAME first-last TYPE" lines
-//     byte_at / write_file / file_text
+//     byte_at
 //   cells, dump_row, trimmed   pieces of screen rows
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,28 +30,14 @@
 #include "simulator/ui/startup.h"
 #include "simulator/ui/voskar_state.h"
 #include "tests/support/key_waits.h"
+#include "tests/support/scratch_files.h"
 
 namespace blocks_test {
 
-class scratch_directory {
-public:
-    scratch_directory() : previous_(std::filesystem::current_path()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "blocks-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-        root_ = pattern;
-        std::filesystem::current_path(root_);
-    }
-    ~scratch_directory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(root_, ignored);
-    }
-    scratch_directory(const scratch_directory&) = delete;
-    scratch_directory& operator=(const scratch_directory&) = delete;
-
-private:
-    std::filesystem::path root_;
-    std::filesystem::path previous_;
+// A scratch directory (see tests/support/scratch_files.h) named blocks-XXXXXX, the
+// current one for its life.
+struct scratch_directory : test_support::current_scratch_directory {
+    scratch_directory() : test_support::current_scratch_directory("blocks-") {}
 };
 
 // The substring of n screen cells from the 1-based column of a row of UTF-8 text.
@@ -148,16 +130,6 @@ protected:
     }
     void set_byte(std::uint32_t address, std::uint8_t byte) {
         ASSERT_EQ(memory().write_byte_direct(address, byte), common::status::ok);
-    }
-    static void write_file(const std::string& name, std::string_view contents) {
-        std::ofstream out(name, std::ios::binary);
-        out << contents;
-    }
-    static std::string file_text(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        std::stringstream out;
-        out << in.rdbuf();
-        return out.str();
     }
 };
 

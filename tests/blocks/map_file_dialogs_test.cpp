@@ -31,7 +31,7 @@ TEST_F(BlocksSave, TheDefaultMapWithAPortReadsAsItsFiveRecords) {
     type("map\r");
     EXPECT_EQ(ui::blocks_save_dialog(state), st::ok);
     EXPECT_EQ(console.keys_left(), 0u);
-    EXPECT_EQ(file_text("map.MEM"), default_map_file);
+    EXPECT_EQ(test_support::read_file("map.MEM"), default_map_file);
     EXPECT_NE(waits.dumps().front().find("--- SAVE MEMORY MAP ---"), std::string::npos);
     EXPECT_EQ(cells(platform::row_text(waits.screens().front(), 24), 5, 18), "File name [.MEM]: ");
     EXPECT_EQ(trimmed(platform::row_text(console.display(), 24)), "");  // the dialog area cleared
@@ -46,7 +46,7 @@ TEST_F(BlocksSave, RefusalsAskForTheNameAgainAndLeaveFilesAlone) {
     EXPECT_EQ(status_messages(), std::vector<std::string>{"ERROR on creating this file !"});
 
     // Without a block nothing is written, and an existing file keeps what it held.
-    write_file("KEEP.MEM", "precious\r\n");
+    test_support::write_file("KEEP.MEM", "precious\r\n");
     memory().clear();
     waits.clear();
     type("keep\r ");
@@ -54,7 +54,7 @@ TEST_F(BlocksSave, RefusalsAskForTheNameAgainAndLeaveFilesAlone) {
     EXPECT_EQ(ui::blocks_save_dialog(state), st::ok);
     EXPECT_EQ(console.keys_left(), 0u);
     EXPECT_EQ(status_messages(), std::vector<std::string>{"Memory map not defined !"});
-    EXPECT_EQ(file_text("KEEP.MEM"), "precious\r\n");
+    EXPECT_EQ(test_support::read_file("KEEP.MEM"), "precious\r\n");
 }
 
 // A map of every kind of block and port, saved, changed, loaded and saved again.
@@ -74,7 +74,7 @@ TEST_F(BlocksLoad, ASavedMapLoadsBackIdenticallyWithItsPorts) {
 
     type("round\r");
     ASSERT_EQ(ui::blocks_save_dialog(state), st::ok);
-    const std::string saved = file_text("round.MEM");
+    const std::string saved = test_support::read_file("round.MEM");
     EXPECT_EQ(saved,
               "000000 0003FF   ROM VECT_EXC\r\n025000 028FFF   RAM RAM\r\n03FE00 03FFFF   RAM STACK\r\n"
               "060000 06005F   RAM PORTS\r\n070000 07001F S_ROM SROM\r\n071000 07101F S_RAM SRAM\r\n"
@@ -104,11 +104,11 @@ TEST_F(BlocksLoad, ASavedMapLoadsBackIdenticallyWithItsPorts) {
     memory().find_block_by_name("ODD")->type = 0x03;
     type("again\r");
     ASSERT_EQ(ui::blocks_save_dialog(state), st::ok);
-    EXPECT_EQ(file_text("again.MEM"), saved);
+    EXPECT_EQ(test_support::read_file("again.MEM"), saved);
 }
 
 TEST_F(BlocksLoad, BrokenRecordsAreReportedAndTheGoodOnesTaken) {
-    write_file("BROKEN.MEM",
+    test_support::write_file("BROKEN.MEM",
                "000000 0003FF ROM VECT_EXC\n"
                "001000 000FFF RAM BACKWARD\n"   // last below first
                "100000 11FFFF RAM HUGE\n"       // 131072 bytes
@@ -158,8 +158,8 @@ TEST_F(BlocksLoad, AFileThatCannotBeOpenedIsAskedForAgainAndMemoryStays) {
 
 TEST_F(BlocksLoad, AFileWithoutABlockLeavesMemoryAndPortsAsTheyWere) {
     // A code file taken for a map, then a map of nothing but a port.
-    write_file("PROG.S28", "S2080250004E714E7523\r\nS804000000FB\r\n");
-    write_file("PORTONLY.MEM", "060010 000000 O V\r\n");
+    test_support::write_file("PROG.S28", "S2080250004E714E7523\r\nS804000000FB\r\n");
+    test_support::write_file("PORTONLY.MEM", "060010 000000 O V\r\n");
     ASSERT_EQ(memory().create_block("EXTRA", 0x070000, 0x10), st::ok);  // a gap in the store's order
     ASSERT_EQ(memory().remove_bytes(0x03FE00, 0x200), st::ok);
     ASSERT_EQ(memory().create_block("STACK", 0x03FE00, 0x200), st::ok);
@@ -188,7 +188,7 @@ TEST_F(BlocksLoad, AFileWithoutABlockLeavesMemoryAndPortsAsTheyWere) {
 
 TEST_F(BlocksLoad, TheShownPortsAppearInThePortsWindow) {
     state.lower_window = ui::lower_window_ports;
-    write_file("SHOWN.MEM", "025000 028FFF RAM RAM\r\n025001 000000 O V\r\n");
+    test_support::write_file("SHOWN.MEM", "025000 028FFF RAM RAM\r\n025001 000000 O V\r\n");
     type("shown\r");
     ui::blocks_load_dialog(state);
     EXPECT_EQ(cells(platform::row_text(console.display(), 17), 45, 18), "(025001): --------");
@@ -197,7 +197,7 @@ TEST_F(BlocksLoad, TheShownPortsAppearInThePortsWindow) {
 // ---------------------------------------------------------------- start-up with -m
 
 TEST_F(BlocksLoad, StartUpReadsTheMapFileTheSameWay) {
-    write_file("START.MEM",
+    test_support::write_file("START.MEM",
                "000000 0003FF ROM VECTORS\n"
                "001000 000FFF RAM BACKWARD\n"
                "nonsense\n"
@@ -218,7 +218,7 @@ TEST_F(BlocksLoad, StartUpReadsTheMapFileTheSameWay) {
 }
 
 TEST_F(BlocksLoad, StartUpFallsBackToTheDefaultMapWhenTheFileGivesNoBlock) {
-    write_file("EMPTY.MEM", "");
+    test_support::write_file("EMPTY.MEM", "");
     memory().clear();
     ui::startup_configuration files;
     files.map_file = "EMPTY";

@@ -12,6 +12,7 @@
 
 #include "simulator/ui/system_dialogs.h"
 #include "tests/camera/camera_fixture.h"
+#include "tests/support/scratch_files.h"
 
 namespace main_screen_test {
 namespace {
@@ -29,13 +30,6 @@ class directory_test : public camera_screen_test {
 protected:
     void SetUp() override {
         camera_screen_test::SetUp();
-        char pattern[] = "/tmp/m68k_dir_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
     void make_file(const std::string& name) {
         std::FILE* f = std::fopen((dir_ / name).c_str(), "w");
@@ -77,7 +71,8 @@ protected:
         return true;
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"m68k_dir_"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // "F01.TXT" padded as the pattern "%-12s  " writes it.

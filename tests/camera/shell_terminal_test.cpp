@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_files.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -32,16 +33,9 @@ class voskar_shell_terminal : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
-        char pattern[] = "/tmp/m68k_shell_tty_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         std::ofstream(dir_ / "MARKER.TXT") << "x\n";
     }
-    void TearDown() override {
-        session_.stop();
-        std::error_code ignored;
-        if (!dir_.empty()) fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { session_.stop(); }
     // Sends one key name; an ESC gets a moment of its own, or the key after it
     // would arrive as its Alt form.
     void key(const std::string& name) {
@@ -53,7 +47,8 @@ protected:
         return ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << session_.screen();
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"m68k_shell_tty_"};
+    const fs::path dir_ = scratch_.path();
     test_support::tmux_session session_{"m68k_voskar_shell"};
 };
 

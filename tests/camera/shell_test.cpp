@@ -16,6 +16,7 @@
 #include "platform/dos_files.h"
 #include "simulator/ui/system_dialogs.h"
 #include "tests/camera/camera_fixture.h"
+#include "tests/support/scratch_files.h"
 
 namespace main_screen_test {
 namespace {
@@ -28,17 +29,12 @@ class shell_test : public camera_screen_test {
 protected:
     void SetUp() override {
         camera_screen_test::SetUp();
-        char pattern[] = "/tmp/m68k_shell_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         home_ = fs::current_path();
         ::unsetenv("SHELL");
     }
     void TearDown() override {
         fs::current_path(home_);
         ::unsetenv("COMSPEC");
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
     // A script as the command interpreter: it notes its arguments and where it ran, then runs the body.
     void comspec_script(const std::string& body) {
@@ -47,12 +43,7 @@ protected:
         ::chmod(script.c_str(), 0755);
         ::setenv("COMSPEC", script.c_str(), 1);
     }
-    std::string ran() const {
-        std::ifstream in(dir_ / "ran");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string ran() const { return scratch_.read("ran"); }
     // Runs the shell over the main screen; checks the screen comes back as it was.
     void run_shell() {
         const platform::screen before = screen();
@@ -68,7 +59,8 @@ protected:
         EXPECT_TRUE(state.main_screen_intact);
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"m68k_shell_"};
+    const fs::path dir_ = scratch_.path();
     fs::path home_;
 };
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,12 +23,10 @@ namespace fs = std::filesystem;
 const fs::path bin_dir = M68K_BIN_DIR;
 const fs::path source_dir = M68K_SOURCE_DIR;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string all = text.str();
-    std::string lf;  // CR LF read as LF
+// A file's text with every CR LF read as LF.
+std::string read_file_lf(const fs::path& path) {
+    const std::string all = test_support::read_file(path);
+    std::string lf;
     for (std::size_t i = 0; i < all.size(); ++i)
         if (!(all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')) lf.push_back(all[i]);
     return lf;
@@ -39,7 +39,7 @@ struct example {
 
 // The marked blocks of the README, in order.
 std::vector<example> marked_blocks() {
-    const std::string text = read_file(source_dir / "README.md");
+    const std::string text = read_file_lf(source_dir / "README.md");
     const std::string marker = "<!-- readme-example: ";
     std::vector<example> found;
     for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
@@ -63,14 +63,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class readme_examples : public ::testing::Test {
 protected:
-    void SetUp() override {
-        scratch = fs::temp_directory_path() / ("readme_examples_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(scratch);
-        fs::create_directories(scratch);
-    }
-    void TearDown() override { fs::remove_all(scratch); }
-    fs::path scratch;
+    test_support::scratch_directory scratch_{"readme_examples_"};
+    const fs::path scratch = scratch_.path();
 };
 
 TEST_F(readme_examples, files_hold_what_the_readme_shows) {
@@ -79,7 +73,7 @@ TEST_F(readme_examples, files_hold_what_the_readme_shows) {
         if (e.name == "commands" || e.name == "output") continue;
         ++files;
         ASSERT_TRUE(fs::exists(source_dir / e.name)) << e.name;
-        EXPECT_EQ(read_file(source_dir / e.name), e.text) << e.name;
+        EXPECT_EQ(read_file_lf(source_dir / e.name), e.text) << e.name;
     }
     EXPECT_GE(files, 1u);  // examples/example.state at least
 }
@@ -102,11 +96,11 @@ TEST_F(readme_examples, commands_print_their_documented_lines) {
                                     output.string() + "' 2>&1";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << examples[i].text;
-        const std::vector<std::string> got = lines_of(read_file(output));
+        const std::vector<std::string> got = lines_of(read_file_lf(output));
         const std::vector<std::string> wanted = lines_of(examples[i + 1].text);
-        ASSERT_GE(got.size(), wanted.size()) << read_file(output);
+        ASSERT_GE(got.size(), wanted.size()) << read_file_lf(output);
         const std::vector<std::string> last(got.end() - static_cast<std::ptrdiff_t>(wanted.size()), got.end());
-        EXPECT_EQ(last, wanted) << read_file(output);
+        EXPECT_EQ(last, wanted) << read_file_lf(output);
     }
     EXPECT_GE(runs, 1u);
 }

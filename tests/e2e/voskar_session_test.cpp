@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/case_names.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -71,9 +72,6 @@ class voskar_session : public ::testing::TestWithParam<session_case> {
 protected:
     void SetUp() override {
         if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
-        char pattern[] = "/tmp/m68k_session_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         fs::copy_file(fs::path(M68K_SOURCE_DIR) / "examples" / "PORTS.ASM", dir_ / "PORTS.ASM");
         const std::string bin = M68K_BIN_DIR;
         const std::string build = "cd '" + dir_.string() + "' && IDIOMA=2 " + bin + "/ordila PORTS,,E >/dev/null && " +
@@ -81,10 +79,7 @@ protected:
         ASSERT_EQ(std::system(build.c_str()), 0);
         ASSERT_TRUE(fs::exists(dir_ / "PORTS.S28"));
     }
-    void TearDown() override {
-        session_.stop();
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    void TearDown() override { session_.stop(); }
     // Sends key names one by one; an ESC gets a moment of its own, or the key
     // after it would arrive as its Alt form (ESC then a letter is Alt and the letter).
     void send(const std::string& keys) {
@@ -106,7 +101,8 @@ protected:
     }
     bool shows(const std::string& text) const { return session_.screen().find(text) != std::string::npos; }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"m68k_session_"};
+    const fs::path dir_ = scratch_.path();
     test_support::tmux_session session_{"m68k_voskar_session"};
 };
 

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 
 const fs::path prefix = M68K_INSTALL_PREFIX;
 
@@ -25,13 +28,6 @@ std::vector<std::string> installed_programs() {
     std::vector<std::string> out;
     for (std::string name; names >> name;) out.push_back(name);
     return out;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // True when /bin/sh finds the command on the usual PATH.
@@ -44,12 +40,8 @@ class Installed : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(fs::is_directory(prefix / "bin")) << "install.into_scratch_prefix did not run";
-        std::string pattern = (fs::temp_directory_path() / "install-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         fs::create_directory(here());
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path here() const { return dir_ / "here"; }
 
@@ -65,7 +57,8 @@ class Installed : public testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    test_support::scratch_directory scratch_{"install-test-"};
+    const fs::path dir_ = scratch_.path();
     std::string out_, err_;
 };
 

@@ -43,7 +43,7 @@ struct run_result {
 
 // basten with the arguments in the directory, IDIOMA English.
 run_result run(const testing::scratch_directory& dir, std::string_view line) {
-    const testing::current_directory_guard in_dir(dir.path());
+    const test_support::current_directory in_dir(dir.path());
     link_state state;
     state.language = common::language::english;
     std::ostringstream out, err;

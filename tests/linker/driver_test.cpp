@@ -30,7 +30,7 @@ struct run_result {
 
 run_result run(const testing::scratch_directory& dir, const std::string& answers,
                common::language lang = common::language::english) {
-    const testing::current_directory_guard in_dir(dir.path());
+    const test_support::current_directory in_dir(dir.path());
     std::istringstream in(answers);
     std::ostringstream out;
     line_dialogue ui(in, out);
@@ -198,7 +198,7 @@ TEST(basten_lines, speaks_the_language_of_idioma) {
 TEST(basten_screen, shows_the_fields_where_they_belong) {
     const testing::scratch_directory dir;
     dir.write("IO.OBJ", io_obj);
-    const testing::current_directory_guard in_dir(dir.path());
+    const test_support::current_directory in_dir(dir.path());
     platform::headless_console con;
     con.type_text("io\rio\r\r\r\r");
     screen_dialogue ui(con);
@@ -223,7 +223,7 @@ TEST(basten_screen, shows_fatal_errors_in_red_with_three_beeps) {
     const testing::scratch_directory dir;
     dir.write("IO.OBJ", io_obj);
     dir.write("IO2.OBJ", object_text(false, {{4, 0x2000}}, {}, "4E714E75LLLL"));
-    const testing::current_directory_guard in_dir(dir.path());
+    const test_support::current_directory in_dir(dir.path());
     platform::headless_console con;
     con.type_text("IO\rIO2\r\r\r\r");
     screen_dialogue ui(con);
@@ -242,7 +242,7 @@ TEST(basten_screen, shows_fatal_errors_in_red_with_three_beeps) {
 TEST(basten_screen, long_names_keep_to_their_row_and_their_messages_wrap) {
     const testing::scratch_directory dir;
     dir.write("IO.OBJ", io_obj);
-    const testing::current_directory_guard in_dir(dir.path());
+    const test_support::current_directory in_dir(dir.path());
     const std::string long_name(60, 'N');
     platform::headless_console con;
     con.type_text(long_name + "\rIO\r\r\r\r");

@@ -1,10 +1,7 @@
 #include "link_fixture.h"
 
 #include <cstdio>
-#include <fstream>
-#include <random>
 #include <stdexcept>
-#include <sstream>
 
 #include "linker/module_list.h"
 
@@ -32,41 +29,6 @@ void enter(link_state& state, std::string name, std::string text, std::optional<
     objfile::object_header header;
     if (!read_module_header(text, header)) throw std::runtime_error("bad header in fixture " + name);
     add_module(state, object_file{.name = std::move(name), .text = std::move(text)}, header, position);
-}
-
-scratch_directory::scratch_directory() {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("basten-test-" + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-}
-
-scratch_directory::~scratch_directory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void scratch_directory::write(std::string_view name, std::string_view contents) const {
-    std::ofstream out(path_ / name, std::ios::binary);
-    out << contents;
-}
-
-std::string scratch_directory::read(std::string_view name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool scratch_directory::exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
-
-current_directory_guard::current_directory_guard(const std::filesystem::path& to)
-    : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(to);
-}
-
-current_directory_guard::~current_directory_guard() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
 }
 
 }  // namespace linker::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "linker/link_state.h"
+#include "tests/support/scratch_files.h"
 
 namespace linker::testing {
 
@@ -31,34 +32,9 @@ std::string symbol_line(std::string_view name, std::uint32_t value, int kind);
 void enter(link_state& state, std::string name, std::string text,
            std::optional<std::int32_t> position = std::nullopt);
 
-// A fresh directory under the system's temporary directory, removed at the end.
-class scratch_directory {
-public:
-    scratch_directory();
-    ~scratch_directory();
-    scratch_directory(const scratch_directory&) = delete;
-    scratch_directory& operator=(const scratch_directory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    // Writes a file in the directory.
-    void write(std::string_view name, std::string_view contents) const;
-    // Reads a file of the directory; empty when it is missing.
-    std::string read(std::string_view name) const;
-    bool exists(std::string_view name) const;
-
-private:
-    std::filesystem::path path_;
-};
-
-// Changes the current directory for the life of the object.
-class current_directory_guard {
-public:
-    explicit current_directory_guard(const std::filesystem::path& to);
-    ~current_directory_guard();
-    current_directory_guard(const current_directory_guard&) = delete;
-    current_directory_guard& operator=(const current_directory_guard&) = delete;
-
-private:
-    std::filesystem::path previous_;
+// A scratch directory (see tests/support/scratch_files.h) named basten-test-XXXXXX.
+struct scratch_directory : test_support::scratch_directory {
+    scratch_directory() : test_support::scratch_directory("basten-test-") {}
 };
 
 }  // namespace linker::testing

@@ -17,6 +17,7 @@
 
 #include "simulator/machine/machine_state.h"
 #include "simulator/machine/s28_file.h"
+#include "tests/support/scratch_files.h"
 #include "tools/simrun/session.h"
 
 extern char** environ;
@@ -28,19 +29,13 @@ namespace fs = std::filesystem;
 
 class simrun_test : public ::testing::Test {
 protected:
-    fs::path dir;
+    test_support::scratch_directory scratch{"simrun_test_"};
+    const fs::path dir = scratch.path();
 
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("simrun_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
+    // Writes a file of the test's folder; its full path.
     std::string write_file(const std::string& name, const std::string& text) {
-        const fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
+        scratch.write(name, text);
+        return scratch.file(name);
     }
 
     // Parses the arguments, prepares and runs the machine, returns the report text.
@@ -278,10 +273,8 @@ TEST_F(simrun_test, ProgramExitsWithTwoOnBadOptions) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream err(dir / "err");
-    std::stringstream text;
-    text << err.rdbuf();
-    EXPECT_TRUE(contains(text.str(), "usage: simrun")) << text.str();
+    const std::string text = scratch.read("err");
+    EXPECT_TRUE(contains(text, "usage: simrun")) << text;
 }
 
 // simrun itself, spawned with the arguments; standard output to `out` (a file of
@@ -320,16 +313,9 @@ protected:
         }
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-        if (out.empty()) result.out = read_file(out_path);
-        result.err = read_file(err_path);
+        if (out.empty()) result.out = test_support::read_file(out_path);
+        result.err = test_support::read_file(err_path);
         return result;
-    }
-
-    static std::string read_file(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 

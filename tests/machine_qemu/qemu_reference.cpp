@@ -19,7 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+
+#include "tests/support/scratch_files.h"
 
 namespace machine::qemu {
 namespace {
@@ -200,12 +204,14 @@ bool run_reference(const std::vector<reference_case>& cases, std::vector<referen
         error = "more than " + std::to_string(max_cases) + " cases do not fit the program's layout";
         return false;
     }
-    std::string pattern = (fs::temp_directory_path() / "machine_qemu_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::optional<test_support::scratch_directory> scratch;
+    try {
+        scratch.emplace("machine_qemu_");
+    } catch (const std::runtime_error&) {
         error = "no temporary directory";
         return false;
     }
-    const fs::path dir = pattern;
+    const fs::path dir = scratch->path();
     const std::string source = (dir / "cases.s").string(), object = (dir / "cases.o").string();
     const std::string program = (dir / "cases").string(), output = (dir / "cases.out").string();
     std::ofstream(source) << program_text(cases);
@@ -214,10 +220,8 @@ bool run_reference(const std::vector<reference_case>& cases, std::vector<referen
                           "-Tdata=" + hex_address(data_base), "-o", program, object},
                          "", error) &&
                      run({"qemu-m68k", "-cpu", "m68000", program}, output, error);
-    std::ifstream in(output, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    const std::string written = test_support::read_file(output);
+    const std::vector<char> bytes(written.begin(), written.end());
     if (!ran) return false;
     if (bytes.size() != cases.size() * (data_size + record_size)) {
         error = "the reference program wrote " + std::to_string(bytes.size()) + " bytes";

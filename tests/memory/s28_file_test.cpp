@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_files.h"
+
 namespace machine {
 namespace {
 
 namespace st = common::status;
 namespace fs = std::filesystem;
+using test_support::read_file;
 
 // The default memory map of the simulator and a code block at 001000, contents zero.
 struct default_map {
@@ -35,24 +38,6 @@ struct default_map {
         return byte;
     }
 };
-
-// A temporary directory that goes away with the test.
-struct scratch_dir {
-    fs::path path;
-    scratch_dir() {
-        std::string pattern = (fs::temp_directory_path() / "s28_test_XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~scratch_dir() { fs::remove_all(path); }
-    std::string file(const char* name) const { return (path / name).string(); }
-};
-
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // Loads the text as if it were a file.
 status_code load_text(memory_map& memory, const std::string& text) {
@@ -111,7 +96,7 @@ TEST(S28Load, RecordsAndRefusals) {
 }
 
 TEST(S28Load, FileNamesAndEmptyMap) {
-    scratch_dir dir;
+    const test_support::scratch_directory dir{"s28_test_"};
     std::ofstream(dir.file("prog.s28"), std::ios::binary) << "S2080010004E714E7565\r\nS804000000FB\r\n";
     default_map m;
     EXPECT_EQ(load_s28(m.memory, dir.file("PROG.S28")), st::ok);  // found ignoring case
@@ -127,7 +112,7 @@ TEST(S28Save, RangesAndLineFormat) {
     default_map m;
     for (std::uint32_t a = 0x025000; a < 0x025100; ++a)
         ASSERT_EQ(m.memory.write_byte_direct(a, static_cast<std::uint8_t>(a)), st::ok);
-    scratch_dir dir;
+    const test_support::scratch_directory dir{"s28_test_"};
 
     EXPECT_EQ(save_s28(m.memory, dir.file("a.s28"), 0x025000, 0x0250FF), st::ok);
     const std::string whole = read_file(dir.file("a.s28"));
@@ -148,7 +133,7 @@ TEST(S28Save, RangesAndLineFormat) {
     EXPECT_EQ(save_s28(m.memory, dir.file("e.s28"), 0x030000, 0x030010), st::zone_not_initialized);
     EXPECT_EQ(save_s28(m.memory, dir.file("e.s28"), 0x070000, 0x080000), st::zone_not_initialized);
     EXPECT_FALSE(fs::exists(dir.file("e.s28")));
-    EXPECT_EQ(save_s28(m.memory, (dir.path / "no" / "f.s28").string(), 0x025000, 0x025001), st::file_cannot_be_opened);
+    EXPECT_EQ(save_s28(m.memory, (dir.path() / "no" / "f.s28").string(), 0x025000, 0x025001), st::file_cannot_be_opened);
 }
 
 TEST(S28Save, RoundTripsThroughTheLoader) {
@@ -156,7 +141,7 @@ TEST(S28Save, RoundTripsThroughTheLoader) {
     for (std::uint32_t a = 0x028F00; a <= 0x028FFF; ++a)
         ASSERT_EQ(m.memory.write_byte_direct(a, static_cast<std::uint8_t>(a * 7)), st::ok);
     ASSERT_EQ(m.memory.write_byte_direct(0x03FFFF, 0xEE), st::ok);
-    scratch_dir dir;
+    const test_support::scratch_directory dir{"s28_test_"};
     ASSERT_EQ(save_s28(m.memory, dir.file("round.s28"), 0x028F00, 0x03FFFF), st::ok);
     default_map again;
     ASSERT_EQ(load_s28(again.memory, dir.file("round.s28")), st::ok);
@@ -181,7 +166,7 @@ TEST(S28Save, SrecordAcceptsWhatWeWrite) {
     default_map m;
     for (std::uint32_t a = 0x025000; a < 0x025025; ++a)
         ASSERT_EQ(m.memory.write_byte_direct(a, static_cast<std::uint8_t>(0xA0 + a)), st::ok);
-    scratch_dir dir;
+    const test_support::scratch_directory dir{"s28_test_"};
     struct range { std::uint32_t first, last; };
     for (const range& r : {range{0x025000, 0x025024}, range{0x028FF0, 0x03FE20}, range{0x000000, 0x0003FF},
                            range{0x025003, 0x025003}}) {

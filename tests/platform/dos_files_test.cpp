@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_files.h"
+
 namespace platform {
 namespace {
 
@@ -18,42 +20,31 @@ namespace fs = std::filesystem;
 
 class dos_files : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dos_files_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string path(std::string_view name) const { return (dir / name).string(); }
     void make(std::string_view name, std::string_view bytes = "") const {
         fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-    std::string bytes_of(std::string_view name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        scratch.write(name, bytes);
     }
 
-    fs::path dir;
+    test_support::scratch_directory scratch{"dos_files_"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(dos_files, existing_names_resolve_ignoring_case_directories_included) {
     make("prog.s28", "S0");
     make("Sub/Deep/Vect.S28", "S8");
-    EXPECT_EQ(resolve_existing(path("PROG.S28")), path("prog.s28"));
-    EXPECT_EQ(resolve_existing(path("prog.s28")), path("prog.s28"));
-    EXPECT_EQ(resolve_existing(dir.string() + "\\SUB\\deep\\VECT.s28"), path("Sub/Deep/Vect.S28"));
-    EXPECT_FALSE(resolve_existing(path("prog.s2")));
-    EXPECT_FALSE(resolve_existing(path("SUB"))) << "a directory is not a file";
-    EXPECT_TRUE(file_exists(path("Prog.S28")));
+    EXPECT_EQ(resolve_existing(scratch.file("PROG.S28")), scratch.file("prog.s28"));
+    EXPECT_EQ(resolve_existing(scratch.file("prog.s28")), scratch.file("prog.s28"));
+    EXPECT_EQ(resolve_existing(dir.string() + "\\SUB\\deep\\VECT.s28"), scratch.file("Sub/Deep/Vect.S28"));
+    EXPECT_FALSE(resolve_existing(scratch.file("prog.s2")));
+    EXPECT_FALSE(resolve_existing(scratch.file("SUB"))) << "a directory is not a file";
+    EXPECT_TRUE(file_exists(scratch.file("Prog.S28")));
 }
 
 TEST_F(dos_files, the_exact_name_wins_over_other_cases) {
     make("PROG.S28", "upper");
     make("prog.s28", "lower");
-    EXPECT_EQ(resolve_existing(path("prog.s28")), path("prog.s28"));
-    EXPECT_EQ(resolve_existing(path("PROG.S28")), path("PROG.S28"));
+    EXPECT_EQ(resolve_existing(scratch.file("prog.s28")), scratch.file("prog.s28"));
+    EXPECT_EQ(resolve_existing(scratch.file("PROG.S28")), scratch.file("PROG.S28"));
 }
 
 TEST_F(dos_files, a_name_ending_in_a_point_is_the_name_without_an_extension) {
@@ -64,16 +55,16 @@ TEST_F(dos_files, a_name_ending_in_a_point_is_the_name_without_an_extension) {
     make("both", "without");
     struct row { std::string name; std::optional<std::string> found; };
     const row rows[] = {
-        {path("PROG."), path("prog")},
-        {path("prog."), path("prog")},
-        {dir.string() + "\\SUB\\README.", path("Sub/readme")},
-        {path("both."), path("both.")},         // the exact name still wins
-        {path("BOTH."), path("both.")},
-        {path("missing."), std::nullopt},
-        {path("."), std::nullopt},
+        {scratch.file("PROG."), scratch.file("prog")},
+        {scratch.file("prog."), scratch.file("prog")},
+        {dir.string() + "\\SUB\\README.", scratch.file("Sub/readme")},
+        {scratch.file("both."), scratch.file("both.")},         // the exact name still wins
+        {scratch.file("BOTH."), scratch.file("both.")},
+        {scratch.file("missing."), std::nullopt},
+        {scratch.file("."), std::nullopt},
     };
     for (const row& r : rows) EXPECT_EQ(resolve_existing(r.name), r.found) << r.name;
-    file_handle f = open_file(path("PROG."), file_mode::read);
+    file_handle f = open_file(scratch.file("PROG."), file_mode::read);
     ASSERT_TRUE(f);
     EXPECT_EQ(std::fgetc(f.get()), 'b');
 }
@@ -82,13 +73,13 @@ TEST_F(dos_files, a_new_file_named_with_a_final_point_has_no_extension) {
     // Writing takes the name as reading does: "OUT." written is OUT read back.
     for (file_mode mode : {file_mode::write, file_mode::append}) {
         {
-            file_handle f = open_file(path("OUT."), mode);
+            file_handle f = open_file(scratch.file("OUT."), mode);
             ASSERT_TRUE(f);
             ASSERT_TRUE(write_line(f.get(), "code"));
         }
         EXPECT_TRUE(fs::exists(dir / "OUT"));
         EXPECT_FALSE(fs::exists(dir / "OUT."));
-        EXPECT_EQ(resolve_existing(path("out.")), path("OUT"));
+        EXPECT_EQ(resolve_existing(scratch.file("out.")), scratch.file("OUT"));
         fs::remove(dir / "OUT");
     }
 }
@@ -96,11 +87,11 @@ TEST_F(dos_files, a_new_file_named_with_a_final_point_has_no_extension) {
 TEST_F(dos_files, writing_reuses_an_existing_file_and_creates_new_ones_as_named) {
     make("Map.mem", "old contents");
     {
-        file_handle f = open_file(path("MAP.MEM"), file_mode::write);
+        file_handle f = open_file(scratch.file("MAP.MEM"), file_mode::write);
         ASSERT_TRUE(f);
         ASSERT_TRUE(write_line(f.get(), "new"));
     }
-    EXPECT_EQ(bytes_of("Map.mem"), "new\r\n");
+    EXPECT_EQ(scratch.read("Map.mem"), "new\r\n");
     EXPECT_FALSE(fs::exists(dir / "MAP.MEM") && fs::equivalent(dir / "MAP.MEM", dir / "Map.mem") == false);
 
     make("Sub/x", "");
@@ -109,15 +100,15 @@ TEST_F(dos_files, writing_reuses_an_existing_file_and_creates_new_ones_as_named)
         ASSERT_TRUE(f);
         ASSERT_TRUE(write_text(f.get(), "a\nb\r\nc"));
     }
-    EXPECT_EQ(bytes_of("Sub/Trace.TRC"), "a\r\nb\r\nc");
-    EXPECT_FALSE(open_file(path("missing.s28"), file_mode::read));
-    EXPECT_TRUE(remove_file(path("sub/TRACE.trc")));
+    EXPECT_EQ(scratch.read("Sub/Trace.TRC"), "a\r\nb\r\nc");
+    EXPECT_FALSE(open_file(scratch.file("missing.s28"), file_mode::read));
+    EXPECT_TRUE(remove_file(scratch.file("sub/TRACE.trc")));
     EXPECT_FALSE(fs::exists(dir / "Sub/Trace.TRC"));
 }
 
 TEST_F(dos_files, line_reader_takes_lf_and_crlf_and_reports_long_lines) {
     make("src.asm", "one\r\ntwo\nthree is long\r\n\r\nlast\r\r\n12345\r\nend");
-    file_handle f = open_file(path("SRC.ASM"), file_mode::read);
+    file_handle f = open_file(scratch.file("SRC.ASM"), file_mode::read);
     ASSERT_TRUE(f);
     line_reader reader(f.get(), 5);
     struct row { line_status status; std::string_view text; };
@@ -138,7 +129,7 @@ TEST_F(dos_files, line_reader_takes_lf_and_crlf_and_reports_long_lines) {
 
 TEST_F(dos_files, a_ctrl_z_ends_a_text_file) {
     make("dos.txt", "kept\r\n\x1Agarbage\r\n");
-    file_handle f = open_file(path("dos.txt"), file_mode::read);
+    file_handle f = open_file(scratch.file("dos.txt"), file_mode::read);
     line_reader reader(f.get(), 80);
     std::string line;
     EXPECT_EQ(reader.next(line), line_status::line);
@@ -147,9 +138,9 @@ TEST_F(dos_files, a_ctrl_z_ends_a_text_file) {
 
 TEST_F(dos_files, read_whole_file_refuses_what_is_too_big) {
     make("small.bin", std::string(100, 'x'));
-    EXPECT_EQ(read_whole_file(path("SMALL.BIN"), 100)->size(), 100u);
-    EXPECT_FALSE(read_whole_file(path("small.bin"), 99));
-    EXPECT_FALSE(read_whole_file(path("none.bin"), 100));
+    EXPECT_EQ(read_whole_file(scratch.file("SMALL.BIN"), 100)->size(), 100u);
+    EXPECT_FALSE(read_whole_file(scratch.file("small.bin"), 99));
+    EXPECT_FALSE(read_whole_file(scratch.file("none.bin"), 100));
 }
 
 TEST(dos_masks, wildcards_match_like_dos) {
@@ -172,10 +163,10 @@ TEST_F(dos_files, listing_shows_regular_visible_files_sorted_ignoring_case) {
     make("c.obj");
     make(".hidden.asm");
     fs::create_directory(dir / "dir.asm");
-    EXPECT_EQ(list_directory(path("*.asm")), (std::vector<std::string>{"A.ASM", "b.asm"}));
+    EXPECT_EQ(list_directory(scratch.file("*.asm")), (std::vector<std::string>{"A.ASM", "b.asm"}));
     EXPECT_EQ(list_directory(dir.string()), (std::vector<std::string>{"A.ASM", "b.asm", "c.obj"}));
     EXPECT_EQ(list_directory(dir.string() + "\\*.OBJ"), (std::vector<std::string>{"c.obj"}));
-    EXPECT_FALSE(list_directory(path("nowhere/*.*")));
+    EXPECT_FALSE(list_directory(scratch.file("nowhere/*.*")));
 }
 
 TEST_F(dos_files, changing_directory_ignores_case) {
@@ -183,7 +174,7 @@ TEST_F(dos_files, changing_directory_ignores_case) {
     const std::string here = current_directory();
     ASSERT_TRUE(change_directory(dir.string() + "\\work"));
     EXPECT_EQ(fs::path(current_directory()), fs::canonical(dir / "Work"));
-    EXPECT_FALSE(change_directory(path("none")));
+    EXPECT_FALSE(change_directory(scratch.file("none")));
     ASSERT_TRUE(change_directory(here));
 }
 
@@ -191,7 +182,7 @@ TEST_F(dos_files, changing_directory_ignores_case) {
 TEST_F(dos_files, WhyAFileCannotBeRead) {
     make("SMALL.ASM", "0123456789");
     fs::create_directory(dir / "FOLDER.ASM");
-    ASSERT_EQ(::mkfifo(path("PIPE.ASM").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(scratch.file("PIPE.ASM").c_str(), 0600), 0);
     struct problem_case {
         const char* name;
         std::size_t limit;
@@ -205,24 +196,24 @@ TEST_F(dos_files, WhyAFileCannotBeRead) {
         {"SMALL.ASM", 9, read_problem::too_large},
         {"small.asm", 9, read_problem::too_large},
     };
-    for (const problem_case& c : cases) EXPECT_EQ(why_unreadable(path(c.name), c.limit), c.problem) << c.name;
-    EXPECT_FALSE(read_whole_file(path("FOLDER.ASM"), 100).has_value());
-    EXPECT_FALSE(read_whole_file(path("SMALL.ASM"), 9).has_value());
+    for (const problem_case& c : cases) EXPECT_EQ(why_unreadable(scratch.file(c.name), c.limit), c.problem) << c.name;
+    EXPECT_FALSE(read_whole_file(scratch.file("FOLDER.ASM"), 100).has_value());
+    EXPECT_FALSE(read_whole_file(scratch.file("SMALL.ASM"), 9).has_value());
 }
 
 TEST_F(dos_files, WhyAFileCannotBeReadWithoutPermission) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     make("LOCKED.ASM", "NOP");
-    ASSERT_EQ(::chmod(path("LOCKED.ASM").c_str(), 0), 0);
-    EXPECT_FALSE(read_whole_file(path("LOCKED.ASM"), 100).has_value());
-    EXPECT_EQ(why_unreadable(path("LOCKED.ASM"), 100), read_problem::no_permission);
+    ASSERT_EQ(::chmod(scratch.file("LOCKED.ASM").c_str(), 0), 0);
+    EXPECT_FALSE(read_whole_file(scratch.file("LOCKED.ASM"), 100).has_value());
+    EXPECT_EQ(why_unreadable(scratch.file("LOCKED.ASM"), 100), read_problem::no_permission);
 }
 
 TEST_F(dos_files, CreationPathKeepsTheNameAsGivenInTheExistingDirectory) {
     fs::create_directory(dir / "Lab");
     make("Lab/prog.obj", "old");
-    EXPECT_EQ(creation_path(path("lab/PROG.OBJ")), path("Lab/PROG.OBJ"));
-    EXPECT_EQ(creation_path(path("lab\\OUT.")), path("Lab/OUT"));
+    EXPECT_EQ(creation_path(scratch.file("lab/PROG.OBJ")), scratch.file("Lab/PROG.OBJ"));
+    EXPECT_EQ(creation_path(scratch.file("lab\\OUT.")), scratch.file("Lab/OUT"));
 }
 
 }  // namespace

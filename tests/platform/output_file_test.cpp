@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,21 +19,6 @@ namespace fs = std::filesystem;
 
 class staged : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "staged_file_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string path(std::string_view name) const { return (dir / name).string(); }
-    void make(std::string_view name, std::string_view bytes) const {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
-    std::string bytes_of(std::string_view name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The names in the folder, hidden ones too.
     std::set<std::string> names() const {
         std::set<std::string> out;
@@ -40,7 +27,7 @@ class staged : public ::testing::Test {
     }
     // Writes "new" through a staged file and an output_file; the temporary's name.
     std::string write_new(staged_file& file, std::string_view name) const {
-        std::FILE* stream = file.create(path(name));
+        std::FILE* stream = file.create(scratch.file(name));
         EXPECT_NE(stream, nullptr);
         output_file out;
         out.open(stream);
@@ -49,23 +36,24 @@ class staged : public ::testing::Test {
         return file.temporary_name();
     }
 
-    fs::path dir;
+    test_support::scratch_directory scratch{"staged_file_"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(staged, CommitGivesTheFinishedFileItsName) {
-    make("PROG.OBJ", "old");
+    scratch.write("PROG.OBJ", "old");
     staged_file file;
     const std::string temporary = write_new(file, "PROG.OBJ");
     EXPECT_EQ(fs::path(temporary).parent_path(), dir);
-    EXPECT_EQ(bytes_of("PROG.OBJ"), "old");  // untouched until the commit
+    EXPECT_EQ(scratch.read("PROG.OBJ"), "old");  // untouched until the commit
     EXPECT_TRUE(file.commit());
-    EXPECT_EQ(bytes_of("PROG.OBJ"), "new");
+    EXPECT_EQ(scratch.read("PROG.OBJ"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"PROG.OBJ"}));
     EXPECT_TRUE(file.temporary_name().empty());
 }
 
 TEST_F(staged, DiscardAndDestructorLeaveTheOldFile) {
-    make("PROG.OBJ", "old");
+    scratch.write("PROG.OBJ", "old");
     {
         staged_file file;
         write_new(file, "PROG.OBJ");
@@ -78,7 +66,7 @@ TEST_F(staged, DiscardAndDestructorLeaveTheOldFile) {
         EXPECT_EQ(names().size(), 2u);
     }
     EXPECT_EQ(names(), (std::set<std::string>{"PROG.OBJ"}));
-    EXPECT_EQ(bytes_of("PROG.OBJ"), "old");
+    EXPECT_EQ(scratch.read("PROG.OBJ"), "old");
 }
 
 TEST_F(staged, ANewFileIsMadeOnlyByTheCommit) {
@@ -95,17 +83,17 @@ TEST_F(staged, ANewFileIsMadeOnlyByTheCommit) {
 
 // The same DOS file in another case is replaced, as a file removed and created anew is.
 TEST_F(staged, AnOldFileInAnotherCaseIsReplaced) {
-    make("prog.obj", "old");
+    scratch.write("prog.obj", "old");
     staged_file file;
     write_new(file, "PROG.OBJ");
     EXPECT_TRUE(file.commit());
     EXPECT_EQ(names(), (std::set<std::string>{"PROG.OBJ"}));
-    EXPECT_EQ(bytes_of("PROG.OBJ"), "new");
+    EXPECT_EQ(scratch.read("PROG.OBJ"), "new");
 }
 
 TEST_F(staged, NoFolderNoFile) {
     staged_file file;
-    EXPECT_EQ(file.create(path("MISSING/PROG.OBJ")), nullptr);
+    EXPECT_EQ(file.create(scratch.file("MISSING/PROG.OBJ")), nullptr);
     EXPECT_FALSE(file.commit());
     EXPECT_TRUE(names().empty());
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless_console.h"
+#include "tests/support/scratch_files.h"
 
 namespace platform {
 namespace {
@@ -85,9 +86,8 @@ TEST(print_command, setting_split_into_words_or_lpr) {
 }
 
 TEST(print_command, the_file_name_reaches_the_command_as_one_argument) {
-    std::string pattern = (fs::temp_directory_path() / "print_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const test_support::scratch_directory scratch{"print_"};
+    const fs::path dir = scratch.path();
     const fs::path script = dir / "recorder";
     const fs::path record = dir / "args";
     std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " << record.string() << "\n";
@@ -97,33 +97,25 @@ TEST(print_command, the_file_name_reaches_the_command_as_one_argument) {
         scoped_env print("M68K_PRINT", (script.string() + " -x").c_str());
         EXPECT_EQ(print_file(hostile), 0);
     }
-    std::ifstream in(record);
-    const std::string args(std::istreambuf_iterator<char>(in), {});
+    const std::string args = test_support::read_file(record);
     EXPECT_EQ(args, "[-x]\n[" + hostile + "]\n");
     EXPECT_FALSE(fs::exists(dir / "owned"));
-    fs::remove_all(dir);
 }
 
 // A print command that records its arguments, in a temporary directory.
 class print_recorder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "print_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         const fs::path script = dir / "recorder";
         std::ofstream(script) << "#!/bin/sh\nprintf '[%s]' \"$@\" > " << (dir / "args").string() << "\n";
         fs::permissions(script, fs::perms::owner_all);
         print.emplace("M68K_PRINT", script.string().c_str());
     }
-    void TearDown() override { fs::remove_all(dir); }
     // The arguments of the last print, each in brackets.
-    std::string recorded() const {
-        std::ifstream in(dir / "args");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string recorded() const { return scratch.read("args"); }
 
-    fs::path dir;
+    test_support::scratch_directory scratch{"print_"};
+    const fs::path dir = scratch.path();
     std::optional<scoped_env> print;
 };
 

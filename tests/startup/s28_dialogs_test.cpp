@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -15,13 +14,6 @@ namespace {
 
 using startup_test::rows_at_waits;
 using startup_test::scratch_directory;
-
-std::string file_text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // A simulator with the default memory map, in English, in a scratch directory.
 struct dialog_fixture : ::testing::Test {
@@ -100,7 +92,7 @@ using SystemSave = dialog_fixture;
 TEST_F(SystemSave, SavesTheRangeAsSixteenByteRecords) {
     console.type_text("025000\r0250FF\rOUT\r");
     EXPECT_EQ(ui::system_save_dialog(state), common::status::ok);
-    const std::string text = file_text(dir.path("OUT.s28"));
+    const std::string text = test_support::read_file(dir.file("OUT.s28"));
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -116,7 +108,7 @@ TEST_F(SystemSave, SavesTheRangeAsSixteenByteRecords) {
 TEST_F(SystemSave, ShortAddressesArePadded) {
     console.type_text("25000\r25003\rPART.S\r");
     EXPECT_EQ(ui::system_save_dialog(state), common::status::ok);
-    EXPECT_EQ(file_text(dir.path("PART.S")).substr(0, 10), "S208025000");
+    EXPECT_EQ(test_support::read_file(dir.file("PART.S")).substr(0, 10), "S208025000");
 }
 
 TEST_F(SystemSave, FailedSaveIsShownAndTheDialogStartsAgain) {
@@ -125,7 +117,7 @@ TEST_F(SystemSave, FailedSaveIsShownAndTheDialogStartsAgain) {
     console.type_text("025000\r025001\rGOOD\r");
     EXPECT_EQ(ui::system_save_dialog(state), common::status::ok);
     EXPECT_TRUE(saw("ERROR 16: Memory zone is not initialized"));
-    EXPECT_EQ(file_text(dir.path("GOOD.s28")).substr(0, 10), "S206025000");
+    EXPECT_EQ(test_support::read_file(dir.file("GOOD.s28")).substr(0, 10), "S206025000");
 }
 
 TEST_F(SystemSave, EmptyFieldBeepsAndEscapeLeaves) {
@@ -133,7 +125,7 @@ TEST_F(SystemSave, EmptyFieldBeepsAndEscapeLeaves) {
     console.type_text("025000\r025001\r\x1b");
     EXPECT_EQ(ui::system_save_dialog(state), common::status::ok);
     EXPECT_EQ(beeps(toolkit::error_beep_hz), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.path("OUT.s28")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("OUT.s28")));
 }
 
 // The file name field is 50 characters long after its prompt at column 5: in

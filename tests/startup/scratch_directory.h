@@ -3,7 +3,7 @@
 //
 //   scratch_directory   a fresh temporary directory, made current, removed after
 //     write             a file in it
-//     path              a name in it
+//     file              the full path of a name in it
 //   rows_at_waits       one screen row as it stood at every key wait
 //   status_messages     the status boxes' first rows (row 24) at the key waits
 #pragma once
@@ -14,24 +14,14 @@
 #include <vector>
 
 #include "tests/support/key_waits.h"
+#include "tests/support/scratch_files.h"
 
 namespace startup_test {
 
-class scratch_directory {
-public:
-    scratch_directory();
-    ~scratch_directory();
-    scratch_directory(const scratch_directory&) = delete;
-    scratch_directory& operator=(const scratch_directory&) = delete;
-
-    // Writes a file of the directory.
-    void write(std::string_view name, std::string_view contents) const;
-    // The full path of a name in the directory.
-    std::string path(std::string_view name) const { return (root_ / name).string(); }
-
-private:
-    std::filesystem::path root_;
-    std::filesystem::path previous_;
+// A scratch directory (see tests/support/scratch_files.h) named voskar-XXXXXX, the
+// current one for its life.
+struct scratch_directory : test_support::current_scratch_directory {
+    scratch_directory() : test_support::current_scratch_directory("voskar-") {}
 };
 
 // Screen row y (row_text, blanks kept) as it stood each time a key was waited for:
