@@ -117,7 +117,7 @@ std::string generated_module(int m, int count, int globals) {
     const int next = m % count + 1;
     std::vector<std::string> symbols;
     std::string code;
-    char name[16];
+    char name[32];  // room for any two ints: the compiler checks the format against it
     for (int j = 0; j < globals; ++j) {
         std::snprintf(name, sizeof name, "G%02d_%03d", m, j);
         symbols.push_back(testing::symbol_line(name, static_cast<std::uint32_t>(6 * j), 5));
