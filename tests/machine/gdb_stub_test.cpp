@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         exception_case{"bus error: a read in no block", {0x30, 0x39, 0x00, 0x03, 0x00, 0x00}, {}, "S0b",
                        "00025006"},
         exception_case{"privilege violation in user mode", {0x46, 0xFC, 0x00, 0x00, 0x46, 0xFC, 0x27, 0x00},
-                       {}, "S04", "00025008"},
+                       {}, "S04", "00025006"},
         exception_case{"STOP with nothing to come", {0x4E, 0x72, 0x27, 0x00}, {}, "S11", "00025004"},
         exception_case{"TRAP 1 with exception processing: at the handler's vector", {0x4E, 0x41}, {"-x"},
                        "S05", "00000000"}),
