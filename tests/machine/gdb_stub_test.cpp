@@ -505,7 +505,9 @@ TEST_F(gdb_socket_session_test, BadPacketsAreNackedAndASecondClientIsRefused) {
 }
 
 TEST_F(gdb_socket_session_test, InterruptByteStopsAContinue) {
-    simrun_gdb_process simrun(program({0x60, 0xFE}), scratch.file("out.txt"), {"-n", "100000"});  // BRA.S *
+    // 025000 BRA.S * ; STOP #$2700. The limit is far off: only the interrupt byte ends the loop.
+    simrun_gdb_process simrun(program({0x60, 0xFE, 0x4E, 0x72, 0x27, 0x00}), scratch.file("out.txt"),
+                              {"-n", "10000000000000"});
     ASSERT_GT(simrun.port(), 0);
     const int fd = connect_to(simrun.port());
     ASSERT_GE(fd, 0);
@@ -515,11 +517,14 @@ TEST_F(gdb_socket_session_test, InterruptByteStopsAContinue) {
     EXPECT_EQ(read_reply(fd), rsp_frame("S02"));
     send_text(fd, "+" + rsp_frame("p11"));
     EXPECT_EQ(read_reply(fd), "+" + rsp_frame("00025000"));
+    send_text(fd, rsp_frame("P11=00025002"));  // out of the loop, onto the STOP
+    EXPECT_EQ(read_reply(fd), "+" + rsp_frame("OK"));
     send_text(fd, "+" + rsp_frame("D"));
     EXPECT_EQ(read_reply(fd), "+" + rsp_frame("OK"));
     ::close(fd);
-    // Detached, the run goes on to simrun's instruction limit.
-    EXPECT_EQ(simrun.wait(), exit_status::limit);
+    // Detached, the run goes on to its end: the STOP.
+    EXPECT_EQ(simrun.wait(), exit_status::ended);
+    EXPECT_NE(test_support::read_file(scratch.file("out.txt")).find("end stopped"), std::string::npos);
 }
 
 TEST_F(gdb_socket_session_test, ClientGoneMidPacketEndsTheSession) {
