@@ -34,6 +34,7 @@ const std::string_view usage_text =
     "  -o ADDRESS       output port: every value written is reported\n"
     "  -t FILE          trace file (.TRC; a device as named), emptied first; -T FILE appends to it\n"
     "  -d FIRST:LAST    show the memory from FIRST to LAST (hexadecimal) after the run\n"
+    "  -g PORT          wait for gdb on 127.0.0.1:PORT and run under it (remote serial protocol)\n"
     "  -h               this text\n"
     "exit status: 0 the program ended (STOP with nothing left to come, the end address,\n"
     "  a reset ended by -a end), 1 the results or the trace file could not be written,\n"
