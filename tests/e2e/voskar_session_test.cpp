@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,19 +79,7 @@ protected:
         ASSERT_TRUE(fs::exists(dir_ / "PORTS.S28"));
     }
     void TearDown() override { session_.stop(); }
-    // Sends key names one by one; an ESC gets a moment of its own, or the key
-    // after it would arrive as its Alt form (ESC then a letter is Alt and the letter).
-    void send(const std::string& keys) {
-        std::size_t from = 0;
-        while (from < keys.size()) {
-            std::size_t to = keys.find(' ', from);
-            if (to == std::string::npos) to = keys.size();
-            const std::string name = keys.substr(from, to - from);
-            session_.keys(name);
-            if (name == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            from = to + 1;
-        }
-    }
+    void send(const std::string& keys) { session_.keys_one_by_one(keys); }
     // Sends keys, then waits for the text; the screen on failure.
     ::testing::AssertionResult press(const std::string& keys, const std::string& then) {
         send(keys);

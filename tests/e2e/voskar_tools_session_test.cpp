@@ -2,9 +2,7 @@
 // small program into RAM, Go runs it, MEMORY View shows what it wrote, the
 // camera keeps that page and shows it again, the shell runs a command and
 // gives the screen back intact, and ESC in MAIN asks the quit question.
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,19 +15,7 @@ protected:
     void SetUp() override {
         if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
     }
-    // Key names one by one; an ESC gets a moment of its own, or the key after it
-    // would arrive as its Alt form.
-    void send(const std::string& keys) {
-        std::size_t from = 0;
-        while (from < keys.size()) {
-            std::size_t to = keys.find(' ', from);
-            if (to == std::string::npos) to = keys.size();
-            const std::string name = keys.substr(from, to - from);
-            session_.keys(name);
-            if (name == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            from = to + 1;
-        }
-    }
+    void send(const std::string& keys) { session_.keys_one_by_one(keys); }
     // A line typed as it stands, then Enter.
     void type_line(const std::string& line) { session_.tmux("send-keys -t t -l '" + line + "'"); session_.keys("Enter"); }
     ::testing::AssertionResult shows(const std::string& text) {

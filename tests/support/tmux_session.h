@@ -6,6 +6,7 @@
 //     tmux()             a tmux command on this server; what it printed
 //     screen()           the pane's text; with its colours on request
 //     keys()             key names for send-keys ("F5", "M-x", "Enter")
+//     keys_one_by_one()  key names one at a time, ESC given a moment of its own
 //     wait_for()         polls the pane until a text shows or the time is up
 //     stop()             ends the server and removes its socket
 //
@@ -63,6 +64,20 @@ public:
     }
 
     void keys(const std::string& names) const { tmux("send-keys -t t " + names); }
+
+    // Key names separated by blanks, sent one by one; an Escape gets a moment of
+    // its own, or the key after it would arrive as its Alt form (ESC then a key is Alt).
+    void keys_one_by_one(const std::string& names) const {
+        std::size_t from = 0;
+        while (from < names.size()) {
+            std::size_t to = names.find(' ', from);
+            if (to == std::string::npos) to = names.size();
+            const std::string name = names.substr(from, to - from);
+            if (!name.empty()) keys(name);
+            if (name == "Escape") std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            from = to + 1;
+        }
+    }
 
     // True as soon as the pane shows the text; false after about `limit`.
     bool wait_for(std::string_view text, bool with_colours = false,
