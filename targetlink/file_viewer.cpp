@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "targetlink/screen_areas.h"
@@ -126,6 +127,13 @@ void view_file(toolkit::console_context& ctx, std::FILE* file) {
         }
         std::clearerr(file);
     }
+}
+
+bool view_file(toolkit::console_context& ctx, std::string_view dos_name) {
+    const platform::file_handle file = platform::open_file(dos_name, platform::file_mode::read);
+    if (!file) return false;
+    view_file(ctx, file.get());
+    return true;
 }
 
 }  // namespace targetlink

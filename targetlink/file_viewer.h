@@ -2,10 +2,11 @@
 // any file in the work area, 13 lines of at most 77 characters a page.
 //
 //   view_page_lines, view_line_width, view_page_step   the page's measures
-//   view_file        pages through an open file until Esc
+//   view_file        pages through an open file (or a file found by its DOS name) until Esc
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "toolkit/toolkit.h"
 
@@ -22,5 +23,9 @@ inline constexpr std::uint8_t view_attribute = 0x1F;  // the main screen's white
 // blanks, a longer line as its first 77 characters; every other byte shows as
 // its PC character. The cursor is left hidden, the page on the screen.
 void view_file(toolkit::console_context& ctx, std::FILE* file);
+
+// Opens the file of that DOS name for reading in binary mode, views it from
+// its start and closes it; false, with nothing drawn, when it cannot be opened.
+bool view_file(toolkit::console_context& ctx, std::string_view dos_name);
 
 }  // namespace targetlink

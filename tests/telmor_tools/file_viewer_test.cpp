@@ -196,5 +196,19 @@ TEST_F(viewer, moving_counts_the_bytes_of_long_and_binary_lines) {
     EXPECT_EQ(page_row(screens[5], 1), page_row(screens[1], 1));
 }
 
+TEST_F(viewer, a_file_named_is_found_ignoring_case_and_a_missing_one_draws_nothing) {
+    dir.write("trace.68k", "first\nsecond\n");
+    con.push_keys({down, esc});
+    test_support::key_waits waits(con);
+    EXPECT_TRUE(view_file(ctx, dir.file("TRACE.68K")));
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(page_row(waits.screens()[1], 1), "second");
+
+    const platform::screen before = con.display();
+    EXPECT_FALSE(view_file(ctx, dir.file("MISSING.TXT")));
+    EXPECT_EQ(con.display().cells, before.cells);
+    EXPECT_EQ(waits.size(), 2u) << "no key read";
+}
+
 }  // namespace
 }  // namespace targetlink
