@@ -122,7 +122,7 @@ TEST_F(viewer, draws_in_the_work_area_only_and_hides_the_cursor) {
 
 // --- moving -----------------------------------------------------------------------------
 
-// Forty numbered lines.
+// Lines "line 01", "line 02" ... with the line end given.
 std::string numbered_lines(int count, std::string_view line_end) {
     std::string out;
     char line[16];
