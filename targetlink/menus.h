@@ -5,7 +5,7 @@
 //   command          the leaf commands of the menu tree
 //   after_command    what a command leaves behind for the loop
 //   command_runner   carries out one leaf command
-//   menu_select      one menu on the bar, the user's choice
+//   menu_select      one menu on the bar, the user's choice (menu_escape, menu_alt_x)
 //   menu_loop        runs the menus until the user quits
 //
 // The tree itself is targetlink/menu_tree.h.
