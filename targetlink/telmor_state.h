@@ -1,0 +1,42 @@
+// telmor's run state: one object that main creates and passes down.
+//
+//   telmor_state   options, the console context, the serial driver and the
+//                  board link over them, the terminals' screen images and the
+//                  flags of the board commands
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "targetlink/board_protocol.h"
+#include "targetlink/command_line.h"
+#include "targetlink/serial_driver.h"
+#include "toolkit/toolkit.h"
+
+namespace targetlink {
+
+// The terminals keep a screen each: the board's, the auxiliary line's and the monitor's.
+inline constexpr int screen_image_count = 3;
+
+struct telmor_state {
+    // A test may hand in a sender that takes the bytes instead of a line.
+    explicit telmor_state(platform::console& console, byte_sender* test_sender = nullptr)
+        : ui{console}, serial(test_sender), link{serial, ui} {}
+    telmor_state(const telmor_state&) = delete;
+    telmor_state& operator=(const telmor_state&) = delete;
+
+    std::vector<std::string> arguments;  // the command line, read again after the shell
+    telmor_options options;
+    toolkit::console_context ui;
+    serial_driver serial;
+    board_link link;
+    std::array<platform::saved_rect, screen_image_count> screen_images{};  // blank at start
+    bool trace_pending = true;     // Processor/Trace ran and the trace was not fetched yet
+    bool board_not_ready = false;  // the start-up handshake got no answer
+    int aux_port_available = 1;    // 2: COM2 is free for the auxiliary terminal
+};
+
+}  // namespace targetlink

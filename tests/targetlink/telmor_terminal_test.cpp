@@ -1,0 +1,54 @@
+// telmor on a real terminal (TERM=xterm in a private tmux server) against a
+// board played on a pseudo-terminal: the main screen in two languages, then
+// the usage screen and --version on the plain terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/tmux_session.h"
+#include "tests/targetlink/fake_board.h"
+
+namespace {
+
+class telmor_terminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
+        if (!board.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+        board.register_delay_ms = 2500;  // the main screen stays up while the board answers
+    }
+    void start(const std::string& options) {
+        const std::string telmor = std::string(M68K_BIN_DIR) + "/telmor";
+        session.start("TERM=xterm M68K_QUIET=1 TELMOR_COM1=" + board.device() + " " + telmor + " " + options +
+                          "; echo EXIT=\\$?; sleep 30",
+                      90, 28);
+    }
+    test_support::fake_board board;
+    test_support::tmux_session session{"m68k_telmor_test"};
+};
+
+TEST_F(telmor_terminal, shows_the_main_screen_in_english_and_ends_with_the_banner) {
+    start("-i2");
+    EXPECT_TRUE(session.wait_for("<<---- TELMOR ---->>")) << session.screen();
+    ASSERT_TRUE(session.wait_for("Working window", false, std::chrono::milliseconds(20000))) << session.screen();
+    EXPECT_NE(session.screen().find("Registers"), std::string::npos);
+    ASSERT_TRUE(session.wait_for("EXIT=0", false, std::chrono::milliseconds(30000))) << session.screen();
+    EXPECT_NE(session.screen().find("COMMUNICATION  PC / KV-217"), std::string::npos) << session.screen();
+}
+
+TEST_F(telmor_terminal, shows_the_main_screen_in_french) {
+    start("-I3 -c1 -b9600 -pn");
+    ASSERT_TRUE(session.wait_for("Fenêtre de travail", false, std::chrono::milliseconds(20000))) << session.screen();
+    EXPECT_NE(session.screen().find("Registres"), std::string::npos);
+    EXPECT_TRUE(session.wait_for("EXIT=0", false, std::chrono::milliseconds(30000))) << session.screen();
+}
+
+TEST_F(telmor_terminal, usage_screen_on_the_plain_terminal_exits_with_1) {
+    start("-h -i2");
+    ASSERT_TRUE(session.wait_for("EXIT=1")) << session.screen();
+    const std::string shown = session.screen();
+    EXPECT_NE(shown.find("Syntax:  telmor [ options ]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("COM2:   Not used"), std::string::npos) << shown;
+}
+
+}  // namespace
