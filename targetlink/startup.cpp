@@ -168,7 +168,7 @@ void start_up(telmor_state& state) {
     configure_ports(state);
     platform::screen& s = ui.screen();
     platform::reset_screen(s);
-    for (platform::saved_rect& image : state.screen_images) platform::save_rect(s, platform::full_screen(), image);
+    store_initial_screen(s, state.images);
     show_banner(ui);
     toolkit::cursor_hide(ui);
     one_second_pause(ui);

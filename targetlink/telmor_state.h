@@ -5,7 +5,6 @@
 //                  flags of the board commands
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,11 @@
 #include "platform/screen.h"
 #include "targetlink/board_protocol.h"
 #include "targetlink/command_line.h"
+#include "targetlink/screen_images.h"
 #include "targetlink/serial_driver.h"
 #include "toolkit/toolkit.h"
 
 namespace targetlink {
-
-// The terminals keep a screen each: the board's, the auxiliary line's and the monitor's.
-inline constexpr int screen_image_count = 3;
 
 struct telmor_state {
     // A test may hand in a sender that takes the bytes instead of a line.
@@ -33,7 +30,7 @@ struct telmor_state {
     toolkit::console_context ui;
     serial_driver serial;
     board_link link;
-    std::array<platform::saved_rect, screen_image_count> screen_images{};  // blank at start
+    screen_images images;          // the main, monitor and aux screens, blank at start
     bool trace_pending = true;     // Processor/Trace ran and the trace was not fetched yet
     bool board_not_ready = false;  // the start-up handshake got no answer
     int aux_port_available = 1;    // 2: COM2 is free for the auxiliary terminal

@@ -1,6 +1,7 @@
 // telmor on a real terminal (TERM=xterm in a private tmux server) against a
-// board played on a pseudo-terminal: the main screen in two languages, then
-// the usage screen and --version on the plain terminal.
+// board played on a pseudo-terminal: the main screen with the registers and
+// the menu bar in two languages, Alt-X back to the shell past the banner,
+// then the usage screen on the plain terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,6 @@ protected:
     void SetUp() override {
         if (!test_support::tmux_available()) GTEST_SKIP() << "tmux missing";
         if (!board.ok()) GTEST_SKIP() << "no pseudo-terminals here";
-        board.register_delay_ms = 2500;  // the main screen stays up while the board answers
     }
     void start(const std::string& options) {
         const std::string telmor = std::string(M68K_BIN_DIR) + "/telmor";
@@ -31,7 +31,10 @@ TEST_F(telmor_terminal, shows_the_main_screen_in_english_and_ends_with_the_banne
     start("-i2");
     EXPECT_TRUE(session.wait_for("<<---- TELMOR ---->>")) << session.screen();
     ASSERT_TRUE(session.wait_for("Working window", false, std::chrono::milliseconds(20000))) << session.screen();
-    EXPECT_NE(session.screen().find("Registers"), std::string::npos);
+    ASSERT_TRUE(session.wait_for(" Registers ", false, std::chrono::milliseconds(20000))) << session.screen();
+    EXPECT_NE(session.screen().find("   Files   "), std::string::npos) << session.screen();
+    EXPECT_NE(session.screen().find("D0=00000000 D1=00000001"), std::string::npos) << session.screen();
+    session.keys("M-x");
     ASSERT_TRUE(session.wait_for("EXIT=0", false, std::chrono::milliseconds(30000))) << session.screen();
     EXPECT_NE(session.screen().find("COMMUNICATION  PC / KV-217"), std::string::npos) << session.screen();
 }
@@ -39,7 +42,9 @@ TEST_F(telmor_terminal, shows_the_main_screen_in_english_and_ends_with_the_banne
 TEST_F(telmor_terminal, shows_the_main_screen_in_french) {
     start("-I3 -c1 -b9600 -pn");
     ASSERT_TRUE(session.wait_for("Fenêtre de travail", false, std::chrono::milliseconds(20000))) << session.screen();
+    ASSERT_TRUE(session.wait_for("  Fichiers ", false, std::chrono::milliseconds(20000))) << session.screen();
     EXPECT_NE(session.screen().find("Registres"), std::string::npos);
+    session.keys("M-x");
     EXPECT_TRUE(session.wait_for("EXIT=0", false, std::chrono::milliseconds(30000))) << session.screen();
 }
 
