@@ -63,6 +63,13 @@ struct machine_state {
 
     // A machine with the given settings (the default store of voskar and simrun).
     explicit machine_state(const machine_settings& settings = {}) : memory(registers, settings) {}
+    // True when the next instruction cannot simply run: a request is pending, T is
+    // set, or the processor is stopped or halted. The one condition a run loop
+    // tests per instruction.
+    bool needs_attention() const {
+        return (requests.size() | (registers.slot[reg_sr] & sr_t) | static_cast<unsigned>(state)) != 0;
+    }
+
     machine_state(const machine_state&) = delete;
     machine_state& operator=(const machine_state&) = delete;
 };

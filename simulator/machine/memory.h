@@ -202,6 +202,16 @@ public:
     // Empties the store to zeros, drops every block, next free index 0.
     void clear();
 
+    // True when every byte of first..first+count-1 (count 1..256) lies in a page the
+    // table opens to reads in the current mode, ports aside: a quick yes, and false
+    // says nothing.
+    bool surely_readable(std::uint32_t first, std::uint32_t count) const {
+        const std::uint32_t last = first + count - 1;
+        if ((first | last) > highest_address) return false;
+        const std::uint32_t closed = page_slow | ((~registers_->slot[reg_sr] & sr_s) << 17);
+        return ((pages_[first >> page_shift] | pages_[last >> page_shift]) & closed) == 0;
+    }
+
     // ---- blocks ----
     // Creates a block of size bytes at first: 22 past FFFFFF (or size 0), 26 store full,
     // 20 overlap (the store bytes stay reserved), 21 no memory for the record.
