@@ -17,7 +17,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Debian packages the build and the tests need; the second list is optional:
 # the tests that use them are skipped where they are missing.
 required=(cmake ninja-build g++ libncurses-dev googletest libgtest-dev)
-optional=(clang binutils-m68k-linux-gnu srecord tmux qemu-user man-db groff-base gdb-multiarch)
+optional=(clang binutils-m68k-linux-gnu srecord tmux qemu-user man-db groff-base gdb-multiarch valgrind)
 
 missing_packages() {
     local p

@@ -4,7 +4,11 @@
 # about 329 million instructions) a few times; prints the median instructions per second.
 # Then the same program with an output port that it never touches (-o 060000, in a
 # block of its own) against the same map without it, run in turn: a port must cost
-# the accesses that cannot reach it next to nothing.
+# the accesses that cannot reach it next to nothing. The same with -x (exception
+# processing on). Last, when valgrind is at hand, host instructions per emulated
+# instruction counted by callgrind over 100,000 instructions of the benchmark
+# (a run of 200,000 less a run of 100,000, so that start-up counts for nothing),
+# plain, with the port and with -x: the port and -x must stay within 10 % of plain.
 #   bench/machine/run.sh BIN_DIR [RUNS]
 set -euo pipefail
 bin=${1:?usage: run.sh BIN_DIR [RUNS]}
@@ -69,3 +73,37 @@ done
 awk -v a="$(median "${plain[@]}")" -v b="$(median "${ported[@]}")" -v n="$runs" \
     'BEGIN { printf "machine: %.1f M instructions/s without a port, %.1f M with -o 060000 (%.0f %%; medians of %d runs)\n",
              a / 1e6, b / 1e6, 100 * b / a, n }'
+
+with_x=()
+for ((i = 0; i < runs; i++)); do with_x+=("$(run_once -s "$work/ports.state" -x)"); done
+awk -v a="$(median "${plain[@]}")" -v b="$(median "${with_x[@]}")" -v n="$runs" \
+    'BEGIN { printf "machine: %.1f M instructions/s with -x (%.0f %% of the run without; medians of %d runs)\n",
+             b / 1e6, 100 * b / a, n }'
+
+# Host instructions that callgrind counts for simrun with the options over n instructions.
+host_instructions() {
+    local n=$1; shift
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+        "$bin/simrun" "$@" -n "$n" "$program/BENCH68K.S28" > /dev/null 2> "$work/callgrind.err"
+    awk '/^summary:|^totals:/ { print $2; exit }' "$work/callgrind.out"
+}
+
+# Host instructions per emulated instruction over 100,000 instructions.
+per_instruction() {
+    local short long
+    short=$(host_instructions 100000 "$@")
+    long=$(host_instructions 200000 "$@")
+    awk -v a="$short" -v b="$long" 'BEGIN { printf "%.1f", (b - a) / 100000 }'
+}
+
+if command -v valgrind > /dev/null; then
+    plain_cost=$(per_instruction -s "$work/ports.state")
+    port_cost=$(per_instruction -s "$work/ports.state" -o 060000)
+    x_cost=$(per_instruction -s "$work/ports.state" -x)
+    awk -v a="$plain_cost" -v b="$port_cost" -v c="$x_cost" 'BEGIN {
+        printf "machine: %.1f host instructions per emulated instruction (callgrind, 100,000 instructions of BENCH68K)\n", a
+        printf "machine: %.1f with -o 060000 (%+.1f %%), %.1f with -x (%+.1f %%)\n", b, 100 * (b - a) / a, c, 100 * (c - a) / a
+    }'
+else
+    echo "machine: valgrind not found: the callgrind figures are skipped"
+fi

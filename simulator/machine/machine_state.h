@@ -51,7 +51,7 @@ enum class run_state : std::uint8_t { running, stopped, halted };
 // Everything one simulated 68000 owns. Two machines may live in one process.
 struct machine_state {
     register_file registers;                 // the 19 slots, working PC, FC, IR
-    memory_map memory{registers};            // blocks, store, access state
+    memory_map memory;                       // blocks, store, access state
     machine_flags flags;                     // exception processing, pending, state...
     request_list requests;                   // pending interrupt and reset requests
     std::uint32_t immediate_cell = 0;        // the last immediate operand fetched
@@ -61,7 +61,15 @@ struct machine_state {
     bool vector_taken = false;               // exception processing left the PC at a vector
     unsigned refused_level = 0;              // the refused request the STOP wait last saw (0: none)
 
-    machine_state() = default;
+    // A machine with the given settings (the default store of voskar and simrun).
+    explicit machine_state(const machine_settings& settings = {}) : memory(registers, settings) {}
+    // True when the next instruction cannot simply run: a request is pending, T is
+    // set, or the processor is stopped or halted. The one condition a run loop
+    // tests per instruction.
+    bool needs_attention() const {
+        return (requests.size() | (registers.slot[reg_sr] & sr_t) | static_cast<unsigned>(state)) != 0;
+    }
+
     machine_state(const machine_state&) = delete;
     machine_state& operator=(const machine_state&) = delete;
 };

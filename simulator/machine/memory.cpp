@@ -91,31 +91,78 @@ void hex_text::append_byte(std::uint8_t byte) {
 
 // ---------------------------------------------------------------- blocks
 
+namespace {
+
+// The page table of a map whose table waits to be built: every page slow.
+template <std::size_t n>
+constexpr std::array<std::uint32_t, n> slow_pages(std::uint32_t slow) {
+    std::array<std::uint32_t, n> t{};
+    t.fill(slow);
+    return t;
+}
+
+}  // namespace
+
+memory_map::memory_map(const register_file& registers, const machine_settings& settings)
+    : registers_(&registers),
+      store_(std::clamp<std::uint32_t>(settings.store_size, 1, largest_store_size), 0),
+      port_pages_(page_count, 1),
+      page_table_(page_count, page_slow) {
+    forget_pages();
+}
+
+void memory_map::forget_pages() {
+    static constexpr auto all_slow = slow_pages<page_count>(page_slow);
+    pages_ = all_slow.data();
+}
+
+void memory_map::build_pages() {
+    for (const auto& [first, last] : open_pages_) std::fill(page_table_.begin() + first, page_table_.begin() + last + 1, page_slow);
+    open_pages_.clear();
+    constexpr std::uint32_t page_size = 1U << page_shift;
+    for (const memory_block& block : blocks_) {
+        // The pages wholly inside the block whose bytes all lie below the next free index.
+        const std::uint32_t first = (block.first_address + page_size - 1) >> page_shift;
+        const std::uint32_t end = (block.last_address + 1) >> page_shift;  // one past the last whole page
+        std::uint32_t last_open = first;
+        const std::uint32_t rights = (block.supervisor_only() ? page_supervisor : 0) | (block.read_only() ? page_read_only : 0);
+        for (std::uint32_t page = first; page < end; ++page) {
+            const std::uint32_t index = block.index_of(page << page_shift);
+            if (index + page_size > next_free_) break;
+            if (ports_ != nullptr && port_pages_[page] != 0) continue;
+            page_table_[page] = index | rights;
+            last_open = page + 1;
+        }
+        if (last_open > first) open_pages_.emplace_back(first, last_open - 1);
+    }
+    pages_ = page_table_.data();
+}
+
 void memory_map::forget_cached_blocks() {
     read_cache_ = write_cache_ = nullptr;
     block_hints_.fill(nullptr);
+    forget_pages();
 }
 
 const memory_block* memory_map::lookup(std::uint32_t address) {
     if (address > highest_address) return nullptr;
     const memory_block*& hint = block_hints_[address >> hint_shift];
     if (hint != nullptr && hint->contains(address)) return hint;
-    const memory_block* found = find_block(address);
+    const memory_block* found = std::as_const(*this).find_block(address);
     if (found != nullptr) hint = found;
     return found;
 }
 
 void memory_map::set_port_addresses(std::span<const std::uint32_t> addresses) {
-    port_pages_.fill(0);
-    const auto mark = [this](std::uint32_t address) { port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] = 1; };
-    for (std::uint32_t address : addresses) {
-        mark(address);
-        mark(address < 3 ? 0 : address - 3);  // a long that ends on the port starts there
-    }
+    std::fill(port_pages_.begin(), port_pages_.end(), std::uint8_t{0});
+    // Every access reaches the hooks byte by byte in the full loop, and the fast path
+    // never leaves its page: the port's own page is all that must be marked.
+    for (std::uint32_t address : addresses) port_pages_[(address >> page_shift) & (page_count - 1)] = 1;
+    forget_pages();
 }
 
 void memory_map::clear() {
-    store_.fill(0);
+    std::fill(store_.begin(), store_.end(), std::uint8_t{0});
     blocks_.clear();
     next_free_ = 0;
     forget_cached_blocks();
@@ -138,10 +185,10 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
     // Making room may have moved the records, even when the block is then refused.
     if (blocks_.data() != records) forget_cached_blocks();
 
-    if (static_cast<std::uint32_t>(next_free_) + size > store_size) return st::store_limit;
+    if (size > store_size() - next_free_) return st::store_limit;
     block.first_index = next_free_;
-    block.last_index = static_cast<std::uint16_t>(next_free_ + size - 1);
-    next_free_ = static_cast<std::uint16_t>(next_free_ + size);
+    block.last_index = next_free_ + size - 1;
+    next_free_ += size;
 
     // The predecessor is the last block that does not start above the new last address.
     auto after = first_block_above(blocks_, last);
@@ -149,10 +196,6 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
     blocks_.insert(after, block);
     forget_cached_blocks();
     return st::ok;
-}
-
-memory_block* memory_map::find_block(std::uint32_t address) {
-    return const_cast<memory_block*>(std::as_const(*this).find_block(address));
 }
 
 const memory_block* memory_map::find_block(std::uint32_t address) const {
@@ -163,8 +206,9 @@ const memory_block* memory_map::find_block(std::uint32_t address) const {
 }
 
 status_code memory_map::find_neighbours(std::uint32_t address, memory_block*& before, memory_block*& after) {
+    forget_pages();
     before = after = nullptr;
-    if (find_block(address) != nullptr) return st::address_in_block;
+    if (std::as_const(*this).find_block(address) != nullptr) return st::address_in_block;
     auto above = first_block_above(blocks_, address);
     if (above != blocks_.end()) after = &*above;
     if (above != blocks_.begin()) before = &*std::prev(above);
@@ -172,6 +216,7 @@ status_code memory_map::find_neighbours(std::uint32_t address, memory_block*& be
 }
 
 memory_block* memory_map::find_block_by_name(std::string_view name) {
+    forget_pages();
     for (memory_block& block : blocks_)
         if (block.name_view() == name) return &block;
     return nullptr;
@@ -185,17 +230,18 @@ status_code memory_map::unlink_block(std::string_view name) {
     return st::ok;
 }
 
-memory_block* memory_map::find_block_by_index(std::uint16_t i) {
+memory_block* memory_map::find_block_by_index(std::uint32_t i) {
+    forget_pages();
     return const_cast<memory_block*>(std::as_const(*this).find_block_by_index(i));
 }
 
-const memory_block* memory_map::find_block_by_index(std::uint16_t i) const {
+const memory_block* memory_map::find_block_by_index(std::uint32_t i) const {
     for (const memory_block& block : blocks_)
         if (block.holds_index(i)) return &block;
     return nullptr;
 }
 
-status_code memory_map::address_of_index(std::uint16_t i, std::uint32_t& address) const {
+status_code memory_map::address_of_index(std::uint32_t i, std::uint32_t& address) const {
     const memory_block* block = find_block_by_index(i);
     if (block == nullptr) return st::wrong_search_mode;
     address = block->first_address + (i - block->first_index);
@@ -234,6 +280,7 @@ status_code memory_map::relocate_block(memory_block& block, std::uint32_t new_fi
 // ---------------------------------------------------------------- accesses
 
 status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, std::uint16_t count) {
+    build_pages_if_forgotten();
     access_.direction = 1;
     const bool supervisor = registers_->supervisor();
     const bool monitor = access_.monitor != 0;
@@ -253,7 +300,7 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
             read_cache_ = block;
         }
         if (!supervisor && !monitor && block->supervisor_only()) return st::supervisor_memory;
-        const std::uint16_t index = block->index_of(address);
+        const std::uint32_t index = block->index_of(address);
         std::uint8_t byte = store_[index];
         if (!monitor && port_page(address)) {
             std::uint8_t value = 0;
@@ -273,6 +320,7 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
 }
 
 status_code memory_map::begin_write(std::uint32_t address, std::uint16_t count) {
+    build_pages_if_forgotten();
     access_.direction = 0;
     access_.address = address;
     // A write looks at the block before the alignment. The start address is always
@@ -307,7 +355,7 @@ status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte
             if (answer != 0 && answer != -1) return st::write_input_port;
             if (answer == 0 && !monitor) ports_->port_written(address);
         }
-        const std::uint16_t index = block->index_of(address);
+        const std::uint32_t index = block->index_of(address);
         store_[index] = byte;
         access_.address = ++address;
         if (index >= next_free_) return st::store_limit;
@@ -343,6 +391,13 @@ status_code memory_map::write_memory(std::uint32_t& address, std::string_view te
 }
 
 status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint16_t& index) const {
+    std::uint32_t full = 0;
+    const status_code status = read_byte_direct(address, byte, full);
+    if (status == st::ok) index = static_cast<std::uint16_t>(full);
+    return status;
+}
+
+status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint32_t& index) const {
     const memory_block* block = find_block(address);
     if (block == nullptr) return st::no_such_position;
     index = block->index_of(address);
@@ -357,7 +412,7 @@ status_code memory_map::write_byte_direct(std::uint32_t address, std::uint8_t by
     return st::ok;
 }
 
-status_code memory_map::write_byte_at_index(std::uint16_t index, std::uint8_t byte) {
+status_code memory_map::write_byte_at_index(std::uint32_t index, std::uint8_t byte) {
     if (find_block_by_index(index) == nullptr) return st::no_such_position;
     store_[index] = byte;
     return st::ok;
@@ -369,18 +424,18 @@ status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
     memory_block* block = find_block(address);
     if (block == nullptr) return st::address_in_no_block;
     const std::uint32_t growth = n == 0 ? 0 : n - 1;
-    if (growth > std::uint32_t{store_size} - next_free_) return st::block_cannot_be_added;
-    const std::uint16_t at = block->index_of(address);
+    if (growth > store_size() - next_free_) return st::block_cannot_be_added;
+    const std::uint32_t at = block->index_of(address);
     std::memmove(store_.data() + at + growth, store_.data() + at, next_free_ - at);
-    const auto up = static_cast<std::uint16_t>(growth);
-    block->last_index = static_cast<std::uint16_t>(block->last_index + up);
+    const std::uint32_t up = growth;
+    block->last_index += up;
     for (memory_block& other : blocks_) {
         if (other.first_index > at) {
-            other.first_index = static_cast<std::uint16_t>(other.first_index + up);
-            other.last_index = static_cast<std::uint16_t>(other.last_index + up);
+            other.first_index += up;
+            other.last_index += up;
         }
     }
-    next_free_ = static_cast<std::uint16_t>(next_free_ + up);
+    next_free_ += up;
     return st::ok;
 }
 
@@ -389,21 +444,21 @@ status_code memory_map::remove_bytes(std::uint32_t address, std::uint32_t n) {
     if (block == nullptr) return st::address_in_no_block;
     if (n == 0) return st::ok;
     if (n - 1 > block->last_address - address) return st::removal_overflows_block;
-    const std::uint16_t at = block->index_of(address);
-    const auto down = static_cast<std::uint16_t>(n);
+    const std::uint32_t at = block->index_of(address);
+    const std::uint32_t down = n;
     std::memmove(store_.data() + at, store_.data() + at + down, next_free_ - at - down);
     for (memory_block& other : blocks_) {
         if (other.first_index > at) {
-            other.first_index = static_cast<std::uint16_t>(other.first_index - down);
-            other.last_index = static_cast<std::uint16_t>(other.last_index - down);
+            other.first_index -= down;
+            other.last_index -= down;
         }
     }
-    next_free_ = static_cast<std::uint16_t>(next_free_ - down);
+    next_free_ -= down;
     if (n == block->size()) {
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(position_of(*block)));
         if (blocks_.empty()) next_free_ = 0;  // the list and its head are gone
     } else {
-        block->last_index = static_cast<std::uint16_t>(block->last_index - down);
+        block->last_index -= down;
         block->last_address -= n;
     }
     forget_cached_blocks();
@@ -484,7 +539,7 @@ status_code memory_map::copy_across(std::uint32_t source, std::uint32_t count, s
     // Map out the pieces first and take the source bytes aside, so that a
     // destination overlapping the source still receives the original bytes.
     struct piece {
-        std::uint16_t from, to, length;
+        std::uint32_t from, to, length;
     };
     std::vector<piece> pieces;
     std::vector<std::uint8_t> bytes;
@@ -502,7 +557,7 @@ status_code memory_map::copy_across(std::uint32_t source, std::uint32_t count, s
         }
         const std::uint32_t length =
             std::min({left, from->last_address - source + 1, to->last_address - destination + 1});
-        pieces.push_back({from->index_of(source), to->index_of(destination), static_cast<std::uint16_t>(length)});
+        pieces.push_back({from->index_of(source), to->index_of(destination), length});
         bytes.insert(bytes.end(), store_.begin() + from->index_of(source), store_.begin() + from->index_of(source) + length);
         source += length;
         destination += length;
@@ -551,8 +606,8 @@ status_code memory_map::erase_memory(std::uint32_t address, std::uint32_t count)
     return st::ok;
 }
 
-status_code memory_map::search_memory(std::string_view pattern, int mode, std::uint16_t start, std::uint16_t& found) const {
-    found = static_cast<std::uint16_t>(next_free_ + 1);
+status_code memory_map::search_memory(std::string_view pattern, int mode, std::uint32_t start, std::uint32_t& found) const {
+    found = next_free_ + 1;
     std::array<std::uint8_t, 256> wanted{};
     std::size_t length = 0;
     if (mode == search_text) {
@@ -569,7 +624,7 @@ status_code memory_map::search_memory(std::string_view pattern, int mode, std::u
         return st::wrong_search_mode;
     }
     if (length == 0) return st::ok;
-    const auto stored = [&](std::uint16_t index) {
+    const auto stored = [&](std::uint32_t index) {
         return mode == search_text ? upper_letter(store_[index]) : store_[index];
     };
 
@@ -581,7 +636,7 @@ status_code memory_map::search_memory(std::string_view pattern, int mode, std::u
             auto in = block;
             std::uint32_t at = i;
             std::size_t matched = 0;
-            while (matched < length && stored(static_cast<std::uint16_t>(at)) == wanted[matched]) {
+            while (matched < length && stored(at) == wanted[matched]) {
                 ++matched;
                 if (matched == length) break;
                 if (at < in->last_index) {
@@ -594,7 +649,7 @@ status_code memory_map::search_memory(std::string_view pattern, int mode, std::u
                 }
             }
             if (matched == length) {
-                found = static_cast<std::uint16_t>(i);
+                found = i;
                 return st::ok;
             }
         }

@@ -47,16 +47,17 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/status.h"
+#include "simulator/machine/machine_settings.h"
 #include "simulator/machine/registers.h"
 
 namespace machine {
 
 using common::status_code;
 
-inline constexpr std::uint16_t store_size = 32500;       // bytes of all blocks together
 inline constexpr std::uint32_t highest_address = 0xFFFFFF;
 inline constexpr std::size_t block_name_size = 11;        // 10 characters and a NUL
 
@@ -78,8 +79,8 @@ std::string_view block_type_name(std::uint8_t type);
 struct memory_block {
     std::uint32_t first_address = 0;  // 24-bit
     std::uint32_t last_address = 0;   // inclusive
-    std::uint16_t first_index = 0;    // store index of first_address
-    std::uint16_t last_index = 0;     // store index of last_address
+    std::uint32_t first_index = 0;    // store index of first_address
+    std::uint32_t last_index = 0;     // store index of last_address
     std::array<char, block_name_size> name{};  // NUL-terminated
     std::uint8_t type = 0;            // set by the caller after create_block
 
@@ -96,7 +97,7 @@ struct memory_block {
     // True when the address lies in the block.
     bool contains(std::uint32_t address) const { return address >= first_address && address <= last_address; }
     // True when the store index belongs to the block.
-    bool holds_index(std::uint16_t i) const { return i >= first_index && i <= last_index; }
+    bool holds_index(std::uint32_t i) const { return i >= first_index && i <= last_index; }
     // ROM or S_ROM: the processor may not write it.
     bool read_only() const { return (type & block_rom) != 0; }
     // S_ROM or S_RAM: the processor may reach it only with S set.
@@ -104,7 +105,7 @@ struct memory_block {
     // The number of bytes.
     std::uint32_t size() const { return last_address - first_address + 1; }
     // The store index of an address inside the block.
-    std::uint16_t index_of(std::uint32_t address) const { return static_cast<std::uint16_t>(first_index + (address - first_address)); }
+    std::uint32_t index_of(std::uint32_t address) const { return first_index + (address - first_address); }
 };
 
 // Hex text of a memory access: two upper-case digits per byte, no heap.
@@ -156,8 +157,9 @@ inline constexpr int search_hex = 2;   // pairs of hex digits compared exactly
 // it reads the S bit from the register file it was made with.
 class memory_map {
 public:
-    // A memory map without blocks whose accesses take S from registers.
-    explicit memory_map(const register_file& registers) : registers_(&registers) { port_pages_.fill(1); }
+    // A memory map without blocks whose accesses take S from registers, with a store
+    // of settings.store_size bytes (cut to 1..largest_store_size).
+    explicit memory_map(const register_file& registers, const machine_settings& settings = {});
     memory_map(const memory_map&) = delete;
     memory_map& operator=(const memory_map&) = delete;
 
@@ -170,32 +172,55 @@ public:
     // True while the monitor access flag is set.
     bool monitor_access() const { return access_.monitor != 0; }
     // Attaches the port table (nullptr: no ports).
-    void attach_ports(port_hooks* ports) { ports_ = ports; }
+    void attach_ports(port_hooks* ports) {
+        ports_ = ports;
+        forget_pages();
+    }
     // Where the port table's ports lie: from now on the hooks see only the bytes of
-    // the 4 KB pages that hold one of these addresses (the table must answer -1 for
+    // the 256-byte pages that hold one of these addresses (the table must answer -1 for
     // every other address, as it would anyway). Until the first call every address
     // may be a port. The blocks and the attached table do not change it.
     void set_port_addresses(std::span<const std::uint32_t> addresses);
     // The bytes of the store in use are 0 .. next_free_index() - 1.
-    std::uint16_t next_free_index() const { return next_free_; }
+    std::uint32_t next_free_index() const { return next_free_; }
+    // The size of the store, fixed when the map was made.
+    std::uint32_t store_size() const { return static_cast<std::uint32_t>(store_.size()); }
     // The whole store (the S28 loader writes straight into block storage).
-    std::span<std::uint8_t, store_size> store() { return store_; }
-    std::span<const std::uint8_t, store_size> store() const { return store_; }
+    std::span<std::uint8_t> store() { return store_; }
+    std::span<const std::uint8_t> store() const { return store_; }
     // The blocks in address order; pointers into it last until the next change of blocks
-    // (any create_block counts, a refused one too).
-    std::span<memory_block> blocks() { return blocks_; }
+    // (any create_block counts, a refused one too). A block reached through any of the
+    // calls that hand out a changeable block (this one, find_block, find_block_by_name,
+    // find_neighbours, find_block_by_index) may be changed until the next access.
+    std::span<memory_block> blocks() {
+        forget_pages();
+        return blocks_;
+    }
     std::span<const memory_block> blocks() const { return blocks_; }
     // True when the map has at least one block (the list and its head exist).
     bool has_blocks() const { return !blocks_.empty(); }
     // Empties the store to zeros, drops every block, next free index 0.
     void clear();
 
+    // True when every byte of first..first+count-1 (count 1..256) lies in a page the
+    // table opens to reads in the current mode, ports aside: a quick yes, and false
+    // says nothing.
+    bool surely_readable(std::uint32_t first, std::uint32_t count) const {
+        const std::uint32_t last = first + count - 1;
+        if ((first | last) > highest_address) return false;
+        const std::uint32_t closed = page_slow | ((~registers_->slot[reg_sr] & sr_s) << 17);
+        return ((pages_[first >> page_shift] | pages_[last >> page_shift]) & closed) == 0;
+    }
+
     // ---- blocks ----
     // Creates a block of size bytes at first: 22 past FFFFFF (or size 0), 26 store full,
     // 20 overlap (the store bytes stay reserved), 21 no memory for the record.
     status_code create_block(std::string_view name, std::uint32_t first, std::uint32_t size);
     // The block holding the address, or nullptr.
-    memory_block* find_block(std::uint32_t address);
+    memory_block* find_block(std::uint32_t address) {
+        forget_pages();
+        return const_cast<memory_block*>(std::as_const(*this).find_block(address));
+    }
     const memory_block* find_block(std::uint32_t address) const;
     // For an address in no block: the last block below and the first above (nullptr
     // when none); 28 when the address lies in a block.
@@ -205,10 +230,10 @@ public:
     // Drops the named block's record, keeping its store bytes; 24 when no block has the name.
     status_code unlink_block(std::string_view name);
     // The block whose store indexes contain i, or nullptr.
-    memory_block* find_block_by_index(std::uint16_t i);
-    const memory_block* find_block_by_index(std::uint16_t i) const;
+    memory_block* find_block_by_index(std::uint32_t i);
+    const memory_block* find_block_by_index(std::uint32_t i) const;
     // The address of store index i; 35 when no block holds it.
-    status_code address_of_index(std::uint16_t i, std::uint32_t& address) const;
+    status_code address_of_index(std::uint32_t i, std::uint32_t& address) const;
     // True when the next block starts at this block's last address + 1.
     bool block_follows_on(const memory_block& block) const;
     // 0 when every address of first..end lies in blocks that follow on, else -1.
@@ -237,11 +262,13 @@ public:
     status_code write_long(std::uint32_t& address, std::uint32_t value);
 
     // The stored byte at address and its index, no rule applied; 43 when unmapped.
+    status_code read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint32_t& index) const;
+    // The same with the index cut to 16 bits, which holds every index of the default store.
     status_code read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint16_t& index) const;
     // Stores a byte at a mapped address, no rule applied; 43 when unmapped.
     status_code write_byte_direct(std::uint32_t address, std::uint8_t byte);
     // Stores a byte at a used store index, no rule applied; 43 when no block holds it.
-    status_code write_byte_at_index(std::uint16_t index, std::uint8_t byte);
+    status_code write_byte_at_index(std::uint32_t index, std::uint8_t byte);
 
     // ---- memory tools (no ROM, supervisor or port rule) ----
     // Sets count bytes from address to byte, growing or creating blocks ("__") as needed;
@@ -263,12 +290,26 @@ public:
     status_code remove_bytes(std::uint32_t address, std::uint32_t n);
     // First match of pattern from store index start: found is its index, or
     // next free index + 1 when there is none. 35 for a mode other than 1 or 2.
-    status_code search_memory(std::string_view pattern, int mode, std::uint16_t start, std::uint16_t& found) const;
+    status_code search_memory(std::string_view pattern, int mode, std::uint32_t start, std::uint32_t& found) const;
 
 private:
+    // The page table: one entry per 256-byte page of the space. An entry is the store
+    // index of the page's first byte and the page's rights, or page_slow when the
+    // page is not wholly inside one block, reaches past the used store, or holds a
+    // port the hooks must see: such pages, and every access that leaves its page,
+    // take the full loop of read_bytes/write_bytes.
+    static constexpr unsigned page_shift = 8;
+    static constexpr std::uint32_t page_count = (highest_address >> page_shift) + 1;
+    static constexpr std::uint32_t page_slow = 1U << 31;
+    static constexpr std::uint32_t page_supervisor = 1U << 30;  // S_ROM, S_RAM
+    static constexpr std::uint32_t page_read_only = 1U << 29;   // ROM, S_ROM
+    static constexpr std::uint32_t page_index = page_read_only - 1;
+    static_assert(largest_store_size <= page_index + 1);
+    static_assert(sr_s << 17 == page_supervisor);
+
     const register_file* registers_;
-    std::array<std::uint8_t, store_size> store_{};
-    std::uint16_t next_free_ = 0;
+    std::vector<std::uint8_t> store_;
+    std::uint32_t next_free_ = 0;
     std::vector<memory_block> blocks_;       // address order; empty means no list and no head
     access_state access_;
     port_hooks* ports_ = nullptr;
@@ -278,79 +319,60 @@ private:
     // use, so that code, data and stack in different blocks each stay one look away.
     static constexpr unsigned hint_shift = 12;
     std::array<const memory_block*, (highest_address >> hint_shift) + 1> block_hints_{};
-    // Non-zero for each 4 KB page that holds a port, and for the page before when a port
-    // lies in the first three bytes of its page, so that an access of up to four bytes
-    // that may touch a port always starts in a marked page. All pages until told otherwise.
-    std::array<std::uint8_t, (highest_address >> hint_shift) + 1> port_pages_{};
-    // True when an access of up to four bytes from address may touch a port the hooks must see.
+    // Non-zero for each 256-byte page that holds a port. All pages until told otherwise.
+    std::vector<std::uint8_t> port_pages_;
+    // The page table in use: page_table_ once built, else a table of slow pages, so
+    // that a change of the blocks costs the fast path nothing and the first slow access
+    // builds the table again.
+    const std::uint32_t* pages_;
+    std::vector<std::uint32_t> page_table_;
+    // The page ranges the built table opened, closed again before the next build.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> open_pages_;
+
+    // True when an access of one byte at address must reach the hooks.
     bool port_page(std::uint32_t address) const {
-        return ports_ != nullptr && port_pages_[(address >> hint_shift) & (port_pages_.size() - 1)] != 0;
+        return ports_ != nullptr && port_pages_[(address >> page_shift) & (page_count - 1)] != 0;
     }
 
     void forget_cached_blocks();
+    void forget_pages();
+    void build_pages();
+    void build_pages_if_forgotten() {
+        if (pages_ != page_table_.data()) build_pages();
+    }
     const memory_block* lookup(std::uint32_t address);
     status_code begin_write(std::uint32_t address, std::uint16_t count);
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
-    const memory_block* hinted_block(std::uint32_t address);
-    const memory_block* fast_block(const memory_block*& cache, std::uint32_t address, std::uint32_t size);
-    std::uint8_t* take_bytes(const memory_block& block, std::uint32_t& address, std::uint32_t size, std::uint8_t direction);
+    template <unsigned size, bool write>
+    std::uint8_t* fast_bytes(std::uint32_t& address);
     static std::uint16_t word_at(const std::uint8_t* p);
     static std::uint32_t long_at(const std::uint8_t* p);
-    const std::uint8_t* read_in_one_block(std::uint32_t& address, std::uint32_t size);
-    std::uint8_t* write_in_one_block(std::uint32_t& address, std::uint32_t size);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
 };
 
 // ---- the processor's fast path, inline because every operand goes through it ----
-// A byte, or a word or long at an even address, inside one block, in pages without ports, nothing the rules refuse: the
-// access does what the full loop would do and takes the bytes directly; any
-// other access goes the long way through read_bytes/write_bytes, which gives
-// every refusal.
-
-// The block holding address: the page's hint when it still holds it, else a lookup.
-inline const memory_block* memory_map::hinted_block(std::uint32_t address) {
-    const memory_block* hint = block_hints_[(address >> hint_shift) & (block_hints_.size() - 1)];
-    return hint != nullptr && hint->contains(address) ? hint : lookup(address);
-}
-
-// The block of an access of size bytes that the fast path may take, or nullptr.
-inline const memory_block* memory_map::fast_block(const memory_block*& cache, std::uint32_t address,
-                                                  std::uint32_t size) {
-    if ((size > 1 && (address & 1) != 0) || port_page(address)) return nullptr;
-    const memory_block* block = cache;
-    if (block == nullptr || !block->contains(address)) {
-        block = hinted_block(address);
-        if (block == nullptr) return nullptr;
-        cache = block;
-    }
-    if (block->last_address - address < size - 1 || block->index_of(address) + size > next_free_) return nullptr;
-    return block;
-}
-
-// The access state of a whole access, and the bytes it touches.
-inline std::uint8_t* memory_map::take_bytes(const memory_block& block, std::uint32_t& address, std::uint32_t size,
-                                            std::uint8_t direction) {
-    std::uint8_t* bytes = store_.data() + block.index_of(address);
-    access_.direction = direction;
+// A byte, or a word or long at an even address, inside one page that the table
+// opens to the access: the access does what the full loop would do and takes the
+// bytes directly; any other access goes the long way through read_bytes/write_bytes,
+// which gives every refusal.
+template <unsigned size, bool write>
+inline std::uint8_t* memory_map::fast_bytes(std::uint32_t& address) {
+    // Past FFFFFF, odd words and longs, and longs that leave their page: the full loop.
+    constexpr std::uint32_t refused = size == 1 ? 0xFF000000U : 0xFF000001U;
+    if ((address & refused) != 0 || (size == 4 && (address & 0xFE) == 0xFE)) return nullptr;
+    const std::uint32_t entry = pages_[address >> page_shift];
+    // Monitor access skips the rules; else a supervisor page is closed while S is clear,
+    // and a ROM page to writes.
+    const std::uint32_t rules = access_.monitor != 0 ? 0 : ~0U;
+    const std::uint32_t user = (~registers_->slot[reg_sr] & sr_s) << 17;
+    const std::uint32_t closed = page_slow | ((user | (write ? page_read_only : 0)) & rules);
+    if ((entry & closed) != 0) return nullptr;
+    std::uint8_t* bytes = store_.data() + (entry & page_index) + (address & ((1U << page_shift) - 1));
+    access_.direction = write ? 0 : 1;
     address += size;
     access_.address = address;
     return bytes;
-}
-
-inline const std::uint8_t* memory_map::read_in_one_block(std::uint32_t& address, std::uint32_t size) {
-    const memory_block* block = fast_block(read_cache_, address, size);
-    if (block == nullptr) return nullptr;
-    if (block->supervisor_only() && access_.monitor == 0 && !registers_->supervisor()) return nullptr;
-    return take_bytes(*block, address, size, 1);
-}
-
-inline std::uint8_t* memory_map::write_in_one_block(std::uint32_t& address, std::uint32_t size) {
-    const memory_block* block = fast_block(write_cache_, address, size);
-    if (block == nullptr) return nullptr;
-    if (access_.monitor == 0 && (block->read_only() || (block->supervisor_only() && !registers_->supervisor())))
-        return nullptr;
-    return take_bytes(*block, address, size, 0);
 }
 
 // Numbers in memory: most significant byte first.
@@ -360,7 +382,7 @@ inline std::uint32_t memory_map::long_at(const std::uint8_t* p) {
 }
 
 inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
-    if (const std::uint8_t* p = read_in_one_block(address, 1)) {
+    if (const std::uint8_t* p = fast_bytes<1, false>(address)) {
         value = *p;
         return common::status::ok;
     }
@@ -368,7 +390,7 @@ inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& v
 }
 
 inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
-    if (std::uint8_t* p = write_in_one_block(address, 1)) {
+    if (std::uint8_t* p = fast_bytes<1, true>(address)) {
         *p = value;
         return common::status::ok;
     }
@@ -376,7 +398,7 @@ inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t v
 }
 
 inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
-    if (const std::uint8_t* p = read_in_one_block(address, 2)) {
+    if (const std::uint8_t* p = fast_bytes<2, false>(address)) {
         value = word_at(p);
         return common::status::ok;
     }
@@ -387,7 +409,7 @@ inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& 
 }
 
 inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
-    if (const std::uint8_t* p = read_in_one_block(address, 4)) {
+    if (const std::uint8_t* p = fast_bytes<4, false>(address)) {
         value = long_at(p);
         return common::status::ok;
     }
@@ -399,7 +421,7 @@ inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& 
 
 inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
     const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = write_in_one_block(address, 2);
+    std::uint8_t* p = fast_bytes<2, true>(address);
     if (p == nullptr) return write_bytes(address, bytes.data(), 2);
     p[0] = bytes[0];
     p[1] = bytes[1];
@@ -409,7 +431,7 @@ inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t 
 inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
     const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = write_in_one_block(address, 4);
+    std::uint8_t* p = fast_bytes<4, true>(address);
     if (p == nullptr) return write_bytes(address, bytes.data(), 4);
     std::copy(bytes.begin(), bytes.end(), p);
     return common::status::ok;

@@ -142,28 +142,9 @@ constexpr std::array<pattern_row, pattern_row_count> rows = {{
 }};
 
 constexpr std::string_view names[] = {
-    "ori_ccr", "ori_sr", "andi_ccr", "andi_sr", "eori_ccr", "eori_sr",
-    "ori", "andi", "subi", "addi", "eori", "cmpi",
-    "bit_static", "movep", "bit_dynamic",
-    "move_b", "movea_l", "move_l", "movea_w", "move_w",
-    "illegal", "reset", "nop", "stop", "rte", "rts", "trapv", "rtr",
-    "swap", "ext_w", "ext_l", "link", "unlk", "move_to_usp", "move_from_usp", "trap",
-    "move_from_sr", "move_to_ccr", "move_to_sr", "nbcd", "pea", "movem_to_memory", "tas",
-    "movem_to_registers",
-    "jsr", "jmp", "negx", "clr", "neg", "not", "tst", "chk", "lea",
-    "dbcc", "scc", "addq", "subq",
-    "bra", "bsr", "bcc",
-    "moveq",
-    "sbcd_registers", "sbcd_memory", "divu", "divs", "or",
-    "suba_w", "suba_l", "subx_registers", "subx_memory", "sub",
-    "line_1010",
-    "cmpa_w", "cmpa_l", "cmpm", "cmp", "eor",
-    "abcd_registers", "abcd_memory", "exg_data", "exg_address", "exg_data_address", "mulu", "muls",
-    "and",
-    "adda_w", "adda_l", "addx_registers", "addx_memory", "add",
-    "as_memory", "ls_memory", "rox_memory", "ro_memory",
-    "as_register", "ls_register", "rox_register", "ro_register",
-    "line_1111",
+#define MACHINE_OPERATION_NAME(op, name) name,
+    MACHINE_OPERATIONS(MACHINE_OPERATION_NAME)
+#undef MACHINE_OPERATION_NAME
 };
 static_assert(std::size(names) == static_cast<std::size_t>(operation::count));
 

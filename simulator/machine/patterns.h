@@ -110,29 +110,49 @@ inline constexpr std::uint8_t from_bits_7_6 = 5;   // 00 byte, 01 word, 10 long
 inline constexpr std::uint8_t from_opmode = 6;     // bits 8-6: bits 7-6 as above, bit 8 the direction
 }  // namespace size_code
 
-// The execution routine a row names. Rows of one instruction share a name
-// (the two OR rows, the two MOVEP rows...); the disassembler names its
-// routines the same way.
+// The execution routines a row names, in one list from which the operation enum,
+// the names and the routine table (step.cpp) are all made, so that they cannot
+// fall out of step. Rows of one instruction share a name (the two OR rows, the
+// two MOVEP rows...); the disassembler names its routines the same way.
+// X(enumerator, name) per operation; the routine of each is the function of the
+// enumerator's name (instructions.h).
+#define MACHINE_OPERATIONS(X)                                                                                   \
+    X(ori_ccr, "ori_ccr") X(ori_sr, "ori_sr") X(andi_ccr, "andi_ccr") X(andi_sr, "andi_sr")                      \
+    X(eori_ccr, "eori_ccr") X(eori_sr, "eori_sr")                                                                \
+    X(ori, "ori") X(andi, "andi") X(subi, "subi") X(addi, "addi") X(eori, "eori") X(cmpi, "cmpi")                \
+    X(bit_static, "bit_static") X(movep, "movep") X(bit_dynamic, "bit_dynamic")                                  \
+    X(move_b, "move_b") X(movea_l, "movea_l") X(move_l, "move_l") X(movea_w, "movea_w") X(move_w, "move_w")      \
+    X(illegal, "illegal") X(reset, "reset") X(nop, "nop") X(stop, "stop") X(rte, "rte") X(rts, "rts")            \
+    X(trapv, "trapv") X(rtr, "rtr")                                                                              \
+    X(swap, "swap") X(ext_w, "ext_w") X(ext_l, "ext_l") X(link, "link") X(unlk, "unlk")                          \
+    X(move_to_usp, "move_to_usp") X(move_from_usp, "move_from_usp") X(trap, "trap")                              \
+    X(move_from_sr, "move_from_sr") X(move_to_ccr, "move_to_ccr") X(move_to_sr, "move_to_sr") X(nbcd, "nbcd")    \
+    X(pea, "pea") X(movem_to_memory, "movem_to_memory") X(tas, "tas") X(movem_to_registers, "movem_to_registers") \
+    X(jsr, "jsr") X(jmp, "jmp") X(negx, "negx") X(clr, "clr") X(neg, "neg") X(not_, "not") X(tst, "tst")         \
+    X(chk, "chk") X(lea, "lea")                                                                                  \
+    X(dbcc, "dbcc") X(scc, "scc") X(addq, "addq") X(subq, "subq")                                                \
+    X(bra, "bra") X(bsr, "bsr") X(bcc, "bcc")                                                                    \
+    X(moveq, "moveq")                                                                                            \
+    X(sbcd_registers, "sbcd_registers") X(sbcd_memory, "sbcd_memory") X(divu, "divu") X(divs, "divs")            \
+    X(or_, "or")                                                                                                 \
+    X(suba_w, "suba_w") X(suba_l, "suba_l") X(subx_registers, "subx_registers") X(subx_memory, "subx_memory")    \
+    X(sub, "sub")                                                                                                \
+    X(line_1010, "line_1010")                                                                                    \
+    X(cmpa_w, "cmpa_w") X(cmpa_l, "cmpa_l") X(cmpm, "cmpm") X(cmp, "cmp") X(eor, "eor")                          \
+    X(abcd_registers, "abcd_registers") X(abcd_memory, "abcd_memory") X(exg_data, "exg_data")                    \
+    X(exg_address, "exg_address") X(exg_data_address, "exg_data_address") X(mulu, "mulu") X(muls, "muls")        \
+    X(and_, "and")                                                                                               \
+    X(adda_w, "adda_w") X(adda_l, "adda_l") X(addx_registers, "addx_registers") X(addx_memory, "addx_memory")    \
+    X(add, "add")                                                                                                \
+    X(as_memory, "as_memory") X(ls_memory, "ls_memory") X(rox_memory, "rox_memory") X(ro_memory, "ro_memory")    \
+    X(as_register, "as_register") X(ls_register, "ls_register") X(rox_register, "rox_register")                  \
+    X(ro_register, "ro_register")                                                                                \
+    X(line_1111, "line_1111")
+
 enum class operation : std::uint8_t {
-    ori_ccr, ori_sr, andi_ccr, andi_sr, eori_ccr, eori_sr,
-    ori, andi, subi, addi, eori, cmpi,
-    bit_static, movep, bit_dynamic,
-    move_b, movea_l, move_l, movea_w, move_w,
-    illegal, reset, nop, stop, rte, rts, trapv, rtr,
-    swap, ext_w, ext_l, link, unlk, move_to_usp, move_from_usp, trap,
-    move_from_sr, move_to_ccr, move_to_sr, nbcd, pea, movem_to_memory, tas, movem_to_registers,
-    jsr, jmp, negx, clr, neg, not_, tst, chk, lea,
-    dbcc, scc, addq, subq,
-    bra, bsr, bcc,
-    moveq,
-    sbcd_registers, sbcd_memory, divu, divs, or_,
-    suba_w, suba_l, subx_registers, subx_memory, sub,
-    line_1010,
-    cmpa_w, cmpa_l, cmpm, cmp, eor,
-    abcd_registers, abcd_memory, exg_data, exg_address, exg_data_address, mulu, muls, and_,
-    adda_w, adda_l, addx_registers, addx_memory, add,
-    as_memory, ls_memory, rox_memory, ro_memory, as_register, ls_register, rox_register, ro_register,
-    line_1111,
+#define MACHINE_OPERATION_ENUMERATOR(op, name) op,
+    MACHINE_OPERATIONS(MACHINE_OPERATION_ENUMERATOR)
+#undef MACHINE_OPERATION_ENUMERATOR
     count
 };
 

@@ -16,108 +16,13 @@ namespace st = common::status;
 
 namespace {
 
-// The routines in the order of the operation names.
+// The routine of each operation, made from the same list as the operations.
 constexpr routine routines[] = {
-    ori_ccr, ori_sr, andi_ccr, andi_sr, eori_ccr, eori_sr, ori, andi, subi, addi, eori, cmpi,
-    bit_static, movep, bit_dynamic, move_b, movea_l, move_l, movea_w, move_w, illegal, reset, nop,
-    stop, rte, rts, trapv, rtr, swap, ext_w, ext_l, link, unlk, move_to_usp, move_from_usp, trap,
-    move_from_sr, move_to_ccr, move_to_sr, nbcd, pea, movem_to_memory, tas, movem_to_registers,
-    jsr, jmp, negx, clr, neg, not_, tst, chk, lea, dbcc, scc, addq, subq, bra, bsr, bcc, moveq,
-    sbcd_registers, sbcd_memory, divu, divs, or_, suba_w, suba_l, subx_registers, subx_memory, sub,
-    line_1010, cmpa_w, cmpa_l, cmpm, cmp, eor, abcd_registers, abcd_memory, exg_data, exg_address,
-    exg_data_address, mulu, muls, and_, adda_w, adda_l, addx_registers, addx_memory, add,
-    as_memory, ls_memory, rox_memory, ro_memory, as_register, ls_register, rox_register,
-    ro_register, line_1111,
+#define MACHINE_OPERATION_ROUTINE(op, name) op,
+    MACHINE_OPERATIONS(MACHINE_OPERATION_ROUTINE)
+#undef MACHINE_OPERATION_ROUTINE
 };
 static_assert(std::size(routines) == static_cast<std::size_t>(operation::count));
-
-// How many extension words an effective address adds to the disassembly, or
-// false when the disassembler refuses the field before reading any.
-bool ea_reads(unsigned field, unsigned size, ea_modes excluded, unsigned& words) {
-    const unsigned mode = (field >> 3) & 7, reg = field & 7;
-    const int number = ea_mode_number(mode, reg);
-    if (number == 0 || excluded.contains(number)) return false;
-    if (mode == 5 || mode == 6) {
-        words += 1;
-    } else if (mode == 7) {
-        if (reg == 4 && size == 0) return false;  // no size for an immediate
-        words += (reg == 1 || (reg == 4 && size == 4)) ? 2 : 1;
-    }
-    return true;
-}
-
-// The extension words the disassembler reads for a word, model by model, up to
-// the first field it refuses.
-unsigned count_disassembly_reads(std::uint16_t word) {
-    const pattern_row* row = decode(word);
-    if (row == nullptr) return 0;
-    const unsigned field = bits(word, 5, 0);
-    const bool immediate_first = row->mnemonic.find('#') != std::string_view::npos;
-    unsigned words = 0;
-    switch (row->model) {
-    case model::I: {
-        const unsigned size = size_from_field(word);
-        if (size == 0) return 0;
-        if (immediate_first) words += size == 4 ? 2 : 1;
-        ea_reads(field, size, row->excluded, words);
-        return words;
-    }
-    case model::II:
-        if (bits(word, 8, 8) == 0) words += 1;
-        ea_reads(field, row->size, row->excluded, words);
-        return words;
-    case model::III:
-        return opmode_field(word) >= 4 ? 1 : 0;
-    case model::IV: {
-        // MOVEA by its row: a MOVE.B with destination mode 001 is no MOVEA.
-        const bool movea = row->routine == operation::movea_l || row->routine == operation::movea_w;
-        if (!ea_reads(field, row->size, movea ? row->excluded : excluded::none, words)) return words;
-        const unsigned destination = (bits(word, 8, 6) << 3) | bits(word, 11, 9);
-        ea_reads(destination, row->size, movea ? excluded::none : row->excluded, words);
-        return words;
-    }
-    case model::V:
-        if (size_from_field(word) == 0) return 0;
-        ea_reads(field, size_from_field(word), row->excluded, words);
-        return words;
-    case model::VI:
-        if (row->mnemonic.find('!') != std::string_view::npos) words += 1;
-        ea_reads(field, row->size, row->excluded, words);
-        return words;
-    case model::VII:
-        return immediate_first ? 1 : 0;
-    case model::IX:
-        if (ea_mode_field(word) == 1) return 1;
-        ea_reads(field, 1, row->excluded, words);
-        return words;
-    case model::X:
-        return bits(word, 7, 0) == 0 ? 1 : 0;
-    case model::XII: {
-        const unsigned opmode = opmode_field(word);
-        if (opmode < 3) {
-            ea_reads(field, size_from_field(word), excluded::none, words);
-        } else if (opmode == 3) {
-            ea_reads(field, 2, row->excluded, words);
-        } else if (opmode == 7) {
-            const unsigned f = family(word);
-            ea_reads(field, f == 0x8 || f == 0xC ? 2 : 4, row->excluded, words);
-        } else {
-            ea_reads(field, size_from_field(word), row->excluded, words);
-        }
-        return words;
-    }
-    case model::XV:
-        if (size_field(word) == 3) ea_reads(field, 2, row->excluded, words);
-        return words;
-    case model::XVI:
-        return 1;
-    case model::XVII:
-        ea_reads(field, row->size, row->excluded, words);
-        return words;
-    default:  // 0, VIII, XI, XIII, XIV, 99
-        return 0;
-    }
-}
 
 // Every operation word decoded once: its row and the extension words its
 // disassembly reads.
@@ -126,18 +31,30 @@ struct decoded_word {
     std::uint8_t reads;  // extension words read by the disassembler
 };
 
+// The extension words of every word are counted by the disassembler's own check,
+// run on a scratch memory of zeros (no model reads more or fewer for other values).
 std::array<decoded_word, 65536> build_decoded_words() {
     std::array<decoded_word, 65536> t{};
+    register_file registers;
+    registers.slot[reg_sr] = sr_s;
+    memory_map scratch(registers, machine_settings{.store_size = 64});
+    scratch.create_block("SCRATCH", 0, 64);
+    scratch.blocks()[0].type = block_ram;
+    constexpr std::uint32_t after_word = 2;
     for (std::size_t w = 0; w < t.size(); ++w) {
         const auto word = static_cast<std::uint16_t>(w);
-        t[w] = {decode_index(word), static_cast<std::uint8_t>(count_disassembly_reads(word))};
+        registers.working_pc = after_word;
+        check_instruction(registers, scratch, word);
+        t[w] = {decode_index(word), static_cast<std::uint8_t>((registers.working_pc - after_word) / 2)};
     }
     return t;
 }
 
-// Built once when the program starts: constants from then on, and no guard
-// to test on every fetch.
-const std::array<decoded_word, 65536> decoded_words = build_decoded_words();
+// Built on first use (the disassembler's tables must exist first), a constant from then on.
+const std::array<decoded_word, 65536>& decoded_words() {
+    static const std::array<decoded_word, 65536> table = build_decoded_words();
+    return table;
+}
 
 // The rows and the routine of each row, so that a fetch needs no call to find them.
 const pattern_row* const rows = pattern_table().data();
@@ -156,6 +73,7 @@ bool byte_readable(const machine_state& m, std::uint32_t address) {
 // The first byte of the n extension words from the address that the disassembler
 // of the step could not read, or none when they can all be read.
 std::optional<std::uint32_t> unreadable_extension_byte(const machine_state& m, std::uint32_t first, unsigned n) {
+    if (m.memory.surely_readable(first, 2 * n)) return std::nullopt;
     const std::uint32_t last = first + 2 * n - 1;
     const memory_block* block = m.memory.find_block(last);
     if (block != nullptr && block->contains(first) &&
@@ -192,13 +110,12 @@ status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, 
 }
 
 // Fetch, decode, the disassembly's checks, trace line and execution of one instruction.
-status_code execute_next(machine_state& m, host& h) {
+status_code execute_next(machine_state& m, host& h, const std::array<decoded_word, 65536>& decoded, bool tracing) {
     register_file& r = m.registers;
     const std::uint32_t address = r.working_pc;
     std::uint16_t word = 0;
     if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
-    const decoded_word entry = decoded_words[word];
-    const bool tracing = h.tracing();
+    const decoded_word entry = decoded[word];
     if (entry.row == no_row) {
         if (tracing) write_trace_line(h, address, word, {});
         return st::illegal_instruction;
@@ -234,7 +151,7 @@ routine routine_for(operation op) {
     return i < std::size(routines) ? routines[i] : nullptr;
 }
 
-unsigned disassembly_reads(std::uint16_t word) { return decoded_words[word].reads; }
+unsigned disassembly_reads(std::uint16_t word) { return decoded_words()[word].reads; }
 
 status_code step(machine_state& m, host& h) {
     register_file& r = m.registers;
@@ -248,7 +165,7 @@ status_code step(machine_state& m, host& h) {
         if (m.requests.highest_request() > r.interrupt_mask()) {
             outcome = st::interrupt_detected;
         } else {
-            outcome = execute_next(m, h);
+            outcome = execute_next(m, h, decoded_words(), h.tracing());
         }
         if (traced && (outcome == st::ok || outcome == st::interrupt_detected)) outcome = st::trace_trap;
     }
@@ -283,6 +200,31 @@ status_code complete_step(machine_state& m, host& h, status_code outcome) {
 status_code run_instruction(machine_state& m, host& h) {
     const status_code outcome = step(m, h);
     return outcome == st::ok ? st::ok : complete_step(m, h, outcome);
+}
+
+run_result run_instructions(machine_state& m, host& h, const run_bounds& bounds) {
+    run_result result;
+    if (h.tracing()) return result;
+    const auto& decoded = decoded_words();
+    register_file& r = m.registers;
+    while (result.steps < bounds.steps && !m.needs_attention()) {
+        // step() without what needs attention: no request, T clear, running, no trace.
+        result.address = r.working_pc;
+        m.instruction_address = r.working_pc;
+        const status_code outcome = execute_next(m, h, decoded, false);
+        r.slot[reg_pc] = r.working_pc;
+        ++result.steps;
+        if (outcome != st::ok) {
+            m.outcome_access = m.memory.access();
+            result.outcome = outcome;
+            result.result = complete_step(m, h, outcome);
+            break;
+        }
+        if ((r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
+            m.flags.pending_exceptions == 0)
+            break;
+    }
+    return result;
 }
 
 void load_reset_vectors(machine_state& m) {

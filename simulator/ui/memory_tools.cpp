@@ -213,7 +213,7 @@ void open_tool_frame(voskar_state& state) {
 
 // The store index where a search from the address begins: the address's own, or
 // the first byte of the next block when it lies in a gap; none past the last block.
-std::optional<std::uint16_t> search_start(const machine::memory_map& memory, std::uint32_t address) {
+std::optional<std::uint32_t> search_start(const machine::memory_map& memory, std::uint32_t address) {
     if (address > machine::highest_address) return std::nullopt;
     for (const machine::memory_block& b : memory.blocks()) {
         if (b.contains(address)) return b.index_of(address);
@@ -225,9 +225,9 @@ std::optional<std::uint16_t> search_start(const machine::memory_map& memory, std
 // The address of the next match from the address on, or none.
 std::optional<std::uint32_t> find_from(voskar_state& state, std::string_view pattern, int mode, std::uint32_t address) {
     machine::memory_map& memory = state.machine.memory;
-    const std::optional<std::uint16_t> start = search_start(memory, address);
+    const std::optional<std::uint32_t> start = search_start(memory, address);
     if (!start) return std::nullopt;
-    std::uint16_t found = 0;
+    std::uint32_t found = 0;
     if (memory.search_memory(pattern, mode, *start, found) != st::ok) return std::nullopt;
     std::uint32_t at = 0;
     if (found >= memory.next_free_index() || memory.address_of_index(found, at) != st::ok) return std::nullopt;

@@ -709,7 +709,7 @@ TEST(CopyAndMove, Moves) {
         const memory_block& b = blocks[i];
         if (b.last_address < b.first_address || b.last_address > highest_address)
             return ::testing::AssertionFailure() << b.name_view() << " has addresses out of order";
-        if (b.last_index - b.first_index != static_cast<int>(b.last_address - b.first_address))
+        if (b.last_index - b.first_index != b.last_address - b.first_address)
             return ::testing::AssertionFailure() << b.name_view() << " has indexes that do not match its size";
         if (b.last_index >= memory.next_free_index())
             return ::testing::AssertionFailure() << b.name_view() << " lies past next free index";
@@ -736,7 +736,7 @@ TEST(BlockPrimitives, RandomSequencesKeepTheInvariants) {
             const std::uint32_t a = address();
             const std::uint32_t n = count();
             const std::uint32_t b = address();
-            std::uint16_t found = 0;
+            std::uint32_t found = 0;
             switch (pick(10)) {
                 case 0: (void)memory.create_block("B" + std::to_string(k), a, n); break;
                 case 1: (void)memory.fill_memory(a, n, static_cast<std::uint8_t>(k)); break;
@@ -803,7 +803,7 @@ TEST(Search, TextAndHex) {
         {.pattern = "abc",   .mode = 3,           .start = 0,  .status = st::wrong_search_mode, .found = none},
     }};
     for (const search_case& c : cases) {
-        std::uint16_t found = 0;
+        std::uint32_t found = 0;
         EXPECT_EQ(m.memory.search_memory(c.pattern, c.mode, c.start, found), c.status) << c.pattern;
         EXPECT_EQ(found, c.found) << c.pattern << " from " << c.start;
     }

@@ -554,6 +554,34 @@ bool prepare_machine(const run_options& o, machine::machine_state& m, simrun_hos
 run_report run_machine(const run_options& o, machine::machine_state& m, simrun_host& host) {
     run_report report;
     m.requests.clear_requests();
+    // What follows an instruction that began at address: true when the run ends.
+    const auto ends_after = [&](std::uint32_t address, common::status_code outcome, common::status_code result) {
+        // Without exception processing a fetch that fails leaves the PC where it was:
+        // every further step would fail the same way.
+        const bool fetch_failed = (machine::is_bus_error_status(outcome) || outcome == st::odd_address) &&
+                                  m.registers.working_pc == address && m.flags.exception_processing == 0;
+        if (result == st::ok && fetch_failed) {
+            report.status = outcome;
+            report.reason = end_reason::stuck;
+            return true;
+        }
+        if (result != st::ok) {
+            report.status = result;
+            report.reason = result == st::halted ? end_reason::halted : end_reason::ended;
+            return true;
+        }
+        if (m.state == machine::run_state::stopped) {
+            if (host.next_request < host.schedule.size()) return false;
+            report.reason = end_reason::stopped;
+            return true;
+        }
+        const bool inside = m.flags.subroutine_depth != 0 || m.flags.pending_exceptions != 0;
+        if ((m.registers.working_pc & 0xFFFFFF) > o.end && !inside) {
+            report.reason = end_reason::end_address;
+            return true;
+        }
+        return false;
+    };
     for (;;) {
         if (report.instructions >= o.max_instructions) {
             report.reason = end_reason::limit;
@@ -566,35 +594,25 @@ run_report run_machine(const run_options& o, machine::machine_state& m, simrun_h
         } else {
             host.make_due_requests(report.instructions);
         }
+        // Many instructions at once up to the next scheduled request, while nothing
+        // needs a step of its own.
+        std::uint64_t budget = o.max_instructions - report.instructions;
+        if (host.next_request < host.schedule.size()) {
+            const std::uint64_t at = host.schedule[host.next_request].at;
+            budget = at > report.instructions ? std::min(budget, at - report.instructions) : 0;
+        }
+        const machine::run_result burst = machine::run_instructions(m, host, {.steps = budget, .end_address = o.end});
+        if (burst.steps != 0) {
+            report.instructions += burst.steps;
+            if (ends_after(burst.address, burst.outcome, burst.result)) break;
+            continue;
+        }
         const std::uint32_t address = m.registers.working_pc;
         const common::status_code outcome = machine::step(m, host);
         const common::status_code result = machine::complete_step(m, host, outcome);
         // A resumed wait that a masked request did not end took nothing: no step.
         if (!(was_stopped && m.state == machine::run_state::stopped && outcome == st::ok)) ++report.instructions;
-        // Without exception processing a fetch that fails leaves the PC where it was:
-        // every further step would fail the same way.
-        const bool fetch_failed = (machine::is_bus_error_status(outcome) || outcome == st::odd_address) &&
-                                  m.registers.working_pc == address && m.flags.exception_processing == 0;
-        if (result == st::ok && fetch_failed) {
-            report.status = outcome;
-            report.reason = end_reason::stuck;
-            break;
-        }
-        if (result != st::ok) {
-            report.status = result;
-            report.reason = result == st::halted ? end_reason::halted : end_reason::ended;
-            break;
-        }
-        if (m.state == machine::run_state::stopped) {
-            if (host.next_request < host.schedule.size()) continue;
-            report.reason = end_reason::stopped;
-            break;
-        }
-        const bool inside = m.flags.subroutine_depth != 0 || m.flags.pending_exceptions != 0;
-        if ((m.registers.working_pc & 0xFFFFFF) > o.end && !inside) {
-            report.reason = end_reason::end_address;
-            break;
-        }
+        if (ends_after(address, outcome, result)) break;
     }
     return report;
 }
