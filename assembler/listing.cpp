@@ -271,7 +271,7 @@ void listing::symbol_listing(const symbol_table& table) {
         screen_->write(heading, ink::heading);
         screen_->write("\n", ink::heading);
     }
-    for (const auto& [name, entry] : table.labels()) {
+    for (const auto& [name, entry] : table.sorted_labels()) {
         row_.clear();
         append_left(row_, name, 15);
         row_ += " : ";

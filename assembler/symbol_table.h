@@ -1,5 +1,6 @@
-// The symbol table of one module: every label defined or declared in pass 1, in the
-// byte order of the names (so "loop" and "LOOP" are two labels, and A < B < a).
+// The symbol table of one module: every label defined or declared in pass 1, found by a
+// hash of its name; listed in the byte order of the names (so "loop" and "LOOP" are two
+// labels, and A < B < a).
 //
 //   label_kind          the six kinds (asmcore's, numbered as in the object file)
 //   label               one label: name, value, kind and the line that made it
@@ -9,7 +10,8 @@
 //     find_label        the label of a name (names are significant to 15 characters)
 //     set_value         EQU, HIGH, LOW: the value and absolute/relative of a defined label
 //     remove_label      undoes the definition the current line made
-//     labels            every label in name order (the object file and the listing dump it)
+//     sorted_labels     every label in name order (the object file and the listing dump it)
+//     size              the number of labels
 //     clear             empties the table
 //   object_symbols      the labels as the object file's symbol lines (a global never defined
 //                       stays out)
@@ -18,10 +20,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "asmcore/errors.h"
@@ -59,7 +62,9 @@ bool valid_label_name(std::string_view name);
 
 class symbol_table final : public asmcore::label_lookup {
   public:
-    using map_type = std::map<std::string, label, std::less<>>;
+    // One label with its name, as sorted_labels gives it; the name points into the table
+    // and lives until the table next changes.
+    using named_label = std::pair<std::string_view, label>;
 
     // Enters a name (cut to 15 characters) for the line; 0 or an error number.
     asmcore::error_number enter_label(std::string_view name, std::int32_t value,
@@ -77,14 +82,41 @@ class symbol_table final : public asmcore::label_lookup {
     // Removes the label the given line entered; other labels stay.
     void remove_label(std::string_view name, std::uint32_t line);
 
-    // Every label in ascending byte order of the names.
-    const map_type& labels() const { return labels_; }
+    // Every label in ascending byte order of the names, sorted on each call.
+    std::vector<named_label> sorted_labels() const;
+
+    // The number of labels.
+    std::size_t size() const { return entries_.size(); }
 
     // Empties the table.
-    void clear() { labels_.clear(); }
+    void clear();
 
   private:
-    map_type labels_;
+    // A name is at most 15 characters: it is kept in the entry, so that a lookup reads one
+    // record and a sort moves no heap string.
+    struct entry {
+        std::array<char, asmcore::label_significant_length> name{};
+        std::uint8_t length = 0;
+        label value;
+        std::string_view view() const { return {name.data(), length}; }
+    };
+    // One cell of the open-addressed index (linear probing, at most half full): the
+    // entry's position + 1 (0 for an empty cell) and its hash, compared before the name.
+    struct slot {
+        std::uint32_t hash = 0;
+        std::uint32_t index = 0;
+    };
+
+    static std::uint32_t hash_of(std::string_view name);
+    // The cell that holds the name, or the empty cell where it would go.
+    std::size_t probe(std::string_view name, std::uint32_t hash) const;
+    // The position + 1 of the name's entry (cut to 15 characters), or 0.
+    std::uint32_t index_of(std::string_view name) const;
+    // Doubles the index (64 cells at first) and places every cell anew.
+    void grow();
+
+    std::vector<entry> entries_;  // in order of entry; a removal moves the last one in
+    std::vector<slot> slots_;     // a power of two long, or empty
 };
 
 // The symbol lines of the object file, in name order: every label but the globals

@@ -1,32 +1,60 @@
 #include "linker/s28_writer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
 
 #include "linker/symbols.h"
 
 namespace linker {
 
-std::string s2_record(std::uint32_t address, std::span<const std::uint8_t> data) {
+namespace {
+
+constexpr std::string_view hex_digits = "0123456789ABCDEF";
+
+// The longest record line: "S2", count, address, the data digits, checksum, CR LF.
+constexpr std::size_t longest_line = 2 + 2 + 6 + 2 * record_bytes + 2 + 2;
+
+// Writes the low `digits` hexadecimal digits of a value, upper case; gives the end.
+char* put_hex(char* at, std::uint32_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        at[i] = hex_digits[value & 0xF];
+        value >>= 4;
+    }
+    return at + digits;
+}
+
+// Writes the record text (no line end) from `at`; gives the end. The count has two digits:
+// an S2 record holds at most 251 data bytes.
+char* put_s2(char* at, std::uint32_t address, std::span<const std::uint8_t> data) {
     address &= 0xFFFFFF;
-    const auto count = static_cast<unsigned>(data.size() + 4);
-    unsigned sum = count + (address >> 16) + ((address >> 8) & 0xFF) + (address & 0xFF);
-    char field[16];
-    std::snprintf(field, sizeof field, "S2%02X%06X", count, static_cast<unsigned>(address));
-    std::string line(field);
+    const auto count = static_cast<std::uint32_t>(data.size() + 4);
+    std::uint32_t sum = count + (address >> 16) + ((address >> 8) & 0xFF) + (address & 0xFF);
+    *at++ = 'S';
+    *at++ = '2';
+    at = put_hex(at, count, 2);
+    at = put_hex(at, address, 6);
     for (const std::uint8_t byte : data) {
-        std::snprintf(field, sizeof field, "%02X", byte);
-        line += field;
+        at = put_hex(at, byte, 2);
         sum += byte;
     }
-    std::snprintf(field, sizeof field, "%02X", 0xFFu - (sum & 0xFFu));
-    return line + field;
+    return put_hex(at, 0xFFu - (sum & 0xFFu), 2);
+}
+
+}  // namespace
+
+std::string s2_record(std::uint32_t address, std::span<const std::uint8_t> data) {
+    std::string line(2 + 2 + 6 + 2 * data.size() + 2, '0');
+    put_s2(line.data(), address, data);
+    return line;
 }
 
 void flush_record(s28_output& out) {
     record_buffer& r = out.record;
-    out.text += s2_record(r.address, std::span(r.data.data(), r.count));
-    out.text += "\r\n";
+    std::array<char, longest_line> line;
+    char* end = put_s2(line.data(), r.address, std::span(r.data.data(), r.count));
+    *end++ = '\r';
+    *end++ = '\n';
+    out.text.append(line.data(), end);
     r.address += static_cast<std::uint32_t>(r.count);
     r.count = 0;
 }

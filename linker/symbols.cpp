@@ -1,6 +1,7 @@
 #include "linker/symbols.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "asmcore/expression.h"
@@ -47,17 +48,34 @@ bool enter_global(label_table& labels, int module, const std::string& name, std:
 }  // namespace
 
 link_fault load_symbols(link_state& state) {
-    std::vector<objfile::object_symbol> symbols;
+    // Every table is read first, so that the globals' index is made its full size once
+    // instead of growing through rehashes. The tables before an unreadable one are entered
+    // all the same, as when each was entered as soon as it was read: their duplicated
+    // globals are reported before the fault.
+    std::vector<std::vector<objfile::object_symbol>> tables;
+    const std::string* unreadable = nullptr;
+    std::size_t globals = state.labels.globals.size();
     for (const placement_entry& e : state.placed) {
         if (e.segment != 1) continue;
         const object_file& file = state.files[static_cast<std::size_t>(e.file)];
-        const int k = file.module;
-        symbols.clear();
+        std::vector<objfile::object_symbol> symbols;
         if (objfile::read_object_symbols(file.text, symbols) != objfile::object_status::ok) {
-            return stop_link(state, link_fault::bad_format, file.name);
+            unreadable = &file.name;
+            break;
         }
+        for (const objfile::object_symbol& s : symbols)
+            if (s.kind == object_kind::global_relative || s.kind == object_kind::global_absolute) ++globals;
+        tables.push_back(std::move(symbols));
+    }
+    state.labels.globals.reserve(globals);
+    std::size_t table = 0;
+    for (const placement_entry& e : state.placed) {
+        if (e.segment != 1) continue;
+        if (table == tables.size()) break;
+        const object_file& file = state.files[static_cast<std::size_t>(e.file)];
+        const int k = file.module;
         const auto origin = static_cast<std::uint32_t>(e.origin);
-        for (const objfile::object_symbol& s : symbols) {
+        for (const objfile::object_symbol& s : tables[table++]) {
             const bool relative =
                 s.kind == object_kind::local_relative || s.kind == object_kind::global_relative;
             const std::uint32_t value = relative ? s.value + origin : s.value;
@@ -81,6 +99,7 @@ link_fault load_symbols(link_state& state) {
             }
         }
     }
+    if (unreadable != nullptr) return stop_link(state, link_fault::bad_format, *unreadable);
     return link_fault::none;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Links 50 generated relocatable modules of 200 globals each; every module
+# Links 500 generated relocatable modules of 200 globals each; every module
 # calls the 200 globals of the next one through external references. Prints
 # the time of the link (best of three runs).
 #   bench/basten/run.sh BIN_DIR
@@ -9,7 +9,7 @@ basten=$bin/basten
 export IDIOMA=2
 [ -x "$basten" ] || { echo "basten: $basten not built, benchmark skipped"; exit 0; }
 
-modules=50
+modules=500
 globals=200
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,5 +50,5 @@ for run in 1 2 3; do
 done
 grep -q 'Number of errors = 0' "$work/out.txt" || { echo "basten: the link failed"; tail -5 "$work/out.txt"; exit 1; }
 records=$(grep -c '^S2' "$work/LINK.S28")
-printf 'basten: %d modules, %d globals, %d references, %d S2 records linked in %d.%03d s (target < 0.5 s)\n' \
+printf 'basten: %d modules, %d globals, %d references, %d S2 records linked in %d.%03d s (target < 0.3 s)\n' \
     "$modules" $(( modules * globals )) $(( modules * globals )) "$records" $(( best / 1000 )) $(( best % 1000 ))

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (objfile::read_object_file(object.text(), module) != objfile::object_status::ok) std::abort();
         // Every label but the globals never defined comes back from the file.
         std::size_t written = 0;
-        for (const auto& entry : run.symbols().labels())
+        for (const auto& entry : run.symbols().sorted_labels())
             if (entry.second.kind != assembler::label_kind::global_not_initialized) ++written;
         if (module.symbols.size() != written) std::abort();
     }

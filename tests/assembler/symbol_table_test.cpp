@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/case_names.h"
@@ -81,15 +83,15 @@ TEST(SymbolTable, CaseMattersAndNamesAreInByteOrder) {
     for (const char* name : {"loop", "B", "a", "LOOP", "A"})
         ASSERT_EQ(table.enter_label(name, 0, abs_, 1), error::ok) << name;
     std::vector<std::string> order;
-    for (const auto& [name, entry] : table.labels()) order.push_back(name);
+    for (const auto& [name, entry] : table.sorted_labels()) order.emplace_back(name);
     EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "LOOP", "a", "loop"}));
 }
 
 TEST(SymbolTable, NamesAreSignificantToFifteenCharacters) {
     symbol_table table;
     ASSERT_EQ(table.enter_label("ABCDEFGHIJKLMNOPQ", 6, rel_, 1), error::ok);
-    ASSERT_EQ(table.labels().size(), 1u);
-    EXPECT_EQ(table.labels().begin()->first, "ABCDEFGHIJKLMNO");
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.sorted_labels().front().first, "ABCDEFGHIJKLMNO");
     ASSERT_NE(table.find("ABCDEFGHIJKLMNOXYZ"), nullptr);
     EXPECT_EQ(table.find_label("ABCDEFGHIJKLMNO")->value, 6);
     EXPECT_EQ(table.enter_label("ABCDEFGHIJKLMNOZZ", 8, rel_, 2), error::duplicated_label);
@@ -124,6 +126,41 @@ TEST(SymbolTable, RemoveUndoesOnlyTheLinesOwnDefinition) {
     table.remove_label("GONE", 2);
     EXPECT_NE(table.find("KEEP"), nullptr);
     EXPECT_EQ(table.find("GONE"), nullptr);
+}
+
+// The table against an ordered map of the same names: thousands of names (the index grows
+// several times and its probe runs meet), names that begin one another, names alike in their
+// first 8 or 14 bytes, bytes above 127; then every third name removed. Each name left must
+// still be found with its value, each removed one gone, and the listing order be byte order.
+TEST(SymbolTable, ManyNamesThroughGrowthAndRemovalsKeepByteOrder) {
+    std::vector<std::string> names = {"A", "AB", "ABC", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJKLMNO",
+                                      "ABCDEFGHIJKLMNN", "ABCDEFGHAJKLMNO", "Z", "a", "_", "\xC3\xA9t\xC3\xA9",
+                                      "\xFF", "z", "B\x7F"};
+    for (int i = 0; i < 5000; ++i) names.push_back("N" + std::to_string((i * 7919) % 5000));
+    symbol_table table;
+    std::map<std::string, std::int32_t> model;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto line = static_cast<std::uint32_t>(i + 1);
+        ASSERT_EQ(table.enter_label(names[i], static_cast<std::int32_t>(i), abs_, line), error::ok) << names[i];
+        model.emplace(names[i], static_cast<std::int32_t>(i));
+    }
+    for (std::size_t i = 0; i < names.size(); i += 3) {
+        table.remove_label(names[i], static_cast<std::uint32_t>(i + 1));
+        model.erase(names[i]);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const label* found = table.find(names[i]);
+        if (i % 3 == 0) {
+            EXPECT_EQ(found, nullptr) << names[i];
+        } else {
+            ASSERT_NE(found, nullptr) << names[i];
+            EXPECT_EQ(found->value, static_cast<std::int32_t>(i)) << names[i];
+        }
+    }
+    std::vector<std::pair<std::string, std::int32_t>> listed;
+    for (const auto& [name, entry] : table.sorted_labels()) listed.emplace_back(name, entry.value);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::int32_t>>(model.begin(), model.end())));
+    EXPECT_EQ(table.size(), model.size());
 }
 
 TEST(SymbolTable, SetValueKeepsLocalOrGlobal) {

@@ -2,6 +2,8 @@
 // references, and the files checked by srecord's own tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -72,6 +74,48 @@ TEST(s2_record, counts_addresses_and_checksums) {
     EXPECT_EQ(s2_record(0x1000, data), "S2080010004E714E7565");
     EXPECT_EQ(s2_record(0x1020, {}), "S204001020CB");
     EXPECT_EQ(s2_record(0xFFFFFE, std::vector<std::uint8_t>{0xFF, 0xFF}), "S206FFFFFEFFFFFF");
+}
+
+// The record text as printf formats it, the way records were first written.
+std::string printf_record(std::uint32_t address, const std::vector<std::uint8_t>& data) {
+    address &= 0xFFFFFF;
+    const auto count = static_cast<unsigned>(data.size() + 4);
+    unsigned sum = count + (address >> 16) + ((address >> 8) & 0xFF) + (address & 0xFF);
+    char field[16];
+    std::snprintf(field, sizeof field, "S2%02X%06X", count, static_cast<unsigned>(address));
+    std::string line(field);
+    for (const std::uint8_t byte : data) {
+        std::snprintf(field, sizeof field, "%02X", byte);
+        line += field;
+        sum += byte;
+    }
+    std::snprintf(field, sizeof field, "%02X", 0xFFu - (sum & 0xFFu));
+    return line + field;
+}
+
+// Every length from 0 to 16 bytes at addresses on the edges of their digits (and above 24
+// bits, which are dropped), with bytes of all-zero, all-one and mixed digits: the same text
+// as printf's, and flush_record's line is it with CR LF.
+TEST(s2_record, the_same_text_as_printf_at_the_edges) {
+    const std::uint32_t addresses[] = {0x000000, 0x000001, 0x0000FF, 0x000100, 0x00FFFF, 0x010000,
+                                       0xABCDEF, 0xFFFFF0, 0xFFFFFF, 0x1000000, 0xFFFFFFFF};
+    const std::uint8_t fillers[] = {0x00, 0xFF, 0x5A, 0xA5, 0x0F, 0xF0};
+    for (const std::uint32_t address : addresses) {
+        for (const std::uint8_t filler : fillers) {
+            for (std::size_t n = 0; n <= record_bytes; ++n) {
+                std::vector<std::uint8_t> data(n, filler);
+                if (n > 0) data.back() = static_cast<std::uint8_t>(n * 17);
+                const std::string expected = printf_record(address, data);
+                EXPECT_EQ(s2_record(address, data), expected) << std::hex << address << " n=" << n;
+                s28_output out;
+                out.record.address = address;
+                out.record.count = n;
+                std::copy(data.begin(), data.end(), out.record.data.begin());
+                flush_record(out);
+                EXPECT_EQ(out.text, expected + "\r\n") << std::hex << address << " n=" << n;
+            }
+        }
+    }
 }
 
 TEST(write_code, splits_segments_into_records_of_sixteen_bytes) {

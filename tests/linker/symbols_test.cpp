@@ -104,6 +104,21 @@ TEST(load_symbols, refuses_a_table_it_cannot_read) {
     }
 }
 
+// The tables are all read before any is entered; the modules placed before an unreadable
+// one still count their duplicated globals, which are shown before the fault.
+TEST(load_symbols, reports_what_the_modules_before_an_unreadable_one_found) {
+    link_state state;
+    state.language = common::language::english;
+    testing::enter(state, "A.OBJ", object_text(false, {{2, 0x1000}}, {symbol_line("START", 0x1000, 4)}, "LLLL"));
+    testing::enter(state, "B.OBJ", object_text(false, {{2, 0x4000}}, {symbol_line("START", 0x4000, 4)}, "LLLL"));
+    testing::enter(state, "C.OBJ", "0\r\n1\r\n2\r\n32768\r\nSTART           00000000 3\r\n;\r\nLLLL");
+    ASSERT_EQ(place_segments(state), link_fault::none);
+    EXPECT_EQ(load_symbols(state), link_fault::bad_format);
+    EXPECT_EQ(state.fault_file, "C.OBJ");
+    EXPECT_EQ(state.errors, 1);
+    EXPECT_EQ(state.reports, std::vector<std::string>{"Global label 'START' is declared in two files"});
+}
+
 TEST(evaluate_reference, takes_locals_of_the_module_first_then_globals) {
     link_state state = two_modules();
     ASSERT_EQ(place_segments(state), link_fault::none);
