@@ -46,9 +46,9 @@ struct mode_row {
     std::string_view decimal;
 };
 constexpr std::array<mode_row, 3> mode_rows = {{
-    {.row = 2, .hex = "┌─ hex-calc ──┬───┐", .decimal = "┌─ dec-calc ──┬───┐"},
-    {.row = 5, .hex = "│ 8  9  A  B  │ * │", .decimal = "│ 8  9  <dec> │ * │"},
-    {.row = 6, .hex = "│ C  D  E  F  │ / │", .decimal = "├─────────────┤ / │"},
+    {.row = 2, .hex = hex_keypad_rows[0], .decimal = "┌─ dec-calc ──┬───┐"},
+    {.row = 5, .hex = hex_keypad_rows[3], .decimal = "│ 8  9  <dec> │ * │"},
+    {.row = 6, .hex = hex_keypad_rows[4], .decimal = "├─────────────┤ / │"},
 }};
 
 // --- key classes and transitions ----------------------------------------------

@@ -15,15 +15,26 @@
 namespace targetlink {
 namespace {
 
-constexpr std::uint8_t scan_esc = 0x01;
-constexpr std::uint8_t scan_up = 0x48;
-constexpr std::uint8_t scan_page_up = 0x49;
-constexpr std::uint8_t scan_down = 0x50;
-constexpr std::uint8_t scan_page_down = 0x51;
+// The keys are told apart by their scan codes alone.
+constexpr std::uint8_t scan_esc = platform::key_scan(platform::key::esc);
+constexpr std::uint8_t scan_up = platform::key_scan(platform::key::up);
+constexpr std::uint8_t scan_page_up = platform::key_scan(platform::key::page_up);
+constexpr std::uint8_t scan_down = platform::key_scan(platform::key::down);
+constexpr std::uint8_t scan_page_down = platform::key_scan(platform::key::page_down);
 constexpr std::string_view tab_blanks = "    ";
 
 // The lengths in bytes (line end included) of the lines moved past, newest last.
 using line_stack = std::vector<long>;
+
+// The bytes of one file line, its line feed included (0 at the end of the file).
+long skip_line(std::FILE* f) {
+    long length = 0;
+    for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
+        ++length;
+        if (c == '\n') break;
+    }
+    return length;
+}
 
 // One page line from the file: at most 77 bytes up to and including a line
 // feed; a longer line is cut and the rest of it skipped. The line end goes,
@@ -42,10 +53,7 @@ bool read_page_line(std::FILE* f, std::string& shown) {
         raw.push_back(static_cast<char>(c));
     }
     if (raw.empty() && !line_end) return false;
-    if (!line_end) {
-        for (int c = std::getc(f); c != EOF && c != '\n'; c = std::getc(f)) {
-        }
-    }
+    if (!line_end) skip_line(f);
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     shown.clear();
     for (char c : raw) {
@@ -57,16 +65,6 @@ bool read_page_line(std::FILE* f, std::string& shown) {
     }
     if (shown.size() > static_cast<std::size_t>(view_line_width)) shown.resize(view_line_width);
     return true;
-}
-
-// The bytes of one file line, its line feed included (0 at the end of the file).
-long skip_line(std::FILE* f) {
-    long length = 0;
-    for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
-        ++length;
-        if (c == '\n') break;
-    }
-    return length;
 }
 
 void draw_page(toolkit::console_context& ctx, std::FILE* f) {

@@ -1,6 +1,8 @@
 // The calculator: its arithmetic directly, and the display line after key
 // sequences on the headless console.
+#include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -351,6 +353,107 @@ TEST_P(calculator_errors, show_their_message_for_a_second_then_the_accumulator) 
 
 INSTANTIATE_TEST_SUITE_P(calculator, calculator_errors, ::testing::ValuesIn(error_cases),
                          test_support::name_from_what{});
+
+// --- bad input ----------------------------------------------------------------------
+
+// What a calculator run leaves: its state and the display line.
+struct calculator_end {
+    calculator_state state;
+    std::string display;
+    friend bool operator==(const calculator_end& a, const calculator_end& b) {
+        return a.display == b.display && a.state.mode == b.state.mode && a.state.accumulator == b.state.accumulator &&
+               a.state.entry == b.state.entry && a.state.operator_key == b.state.operator_key &&
+               a.state.calc_state == b.state.calc_state &&
+               a.state.display_shows_accumulator == b.state.display_shows_accumulator;
+    }
+};
+
+calculator_end run_keys(char mode, const std::vector<platform::key_code>& keys) {
+    platform::headless_console con;
+    for (platform::key_code k : keys) con.push_key(k);
+    con.push_key(platform::key::esc);
+    toolkit::console_context ctx{con, common::language::english};
+    calculator_end end;
+    end.state.mode = mode;
+    con.on_key_wait = [&](const platform::screen& s) { end.display = display_text(s); };
+    run_calculator(ctx, end.state);
+    return end;
+}
+
+// The key sequences that leave the calculator in each of its states.
+const std::string_view state_prefixes[] = {"", "5", "-", "5+", "5+3", "5+3\r", "5+3\r*", "7/0\r"};
+
+TEST(calculator, keys_without_a_character_change_nothing_in_any_state) {
+    for (char mode : {hex_mode, decimal_mode}) {
+        for (std::string_view prefix : state_prefixes) {
+            const calculator_end without = run_keys(mode, typed(prefix));
+            for (int scan = 0; scan <= 0xFF; ++scan) {
+                if (scan == 0x01 || scan == 0x3B) continue;  // Esc and F1
+                std::vector<platform::key_code> keys = typed(prefix);
+                keys.push_back(platform::make_key(static_cast<std::uint8_t>(scan), 0));
+                EXPECT_EQ(run_keys(mode, keys), without) << "mode " << mode << ", after \"" << prefix << "\", scan "
+                                                         << scan;
+            }
+        }
+    }
+}
+
+// A register as the calculator may hold it: blanks, a '-' (the accumulator
+// only), then one to 8 (hexadecimal) or 10 (decimal) upper-case digits of the
+// mode, 11 characters in all.
+bool well_formed(std::string_view reg, char mode, bool signed_register) {
+    if (reg.size() != static_cast<std::size_t>(calc_register_length)) return false;
+    std::size_t i = reg.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    if (reg[i] == '-') {
+        if (!signed_register) return false;
+        ++i;
+    }
+    const std::size_t digits = reg.size() - i;
+    if (digits == 0 || digits > (mode == hex_mode ? 8u : 10u)) return false;
+    const std::string_view allowed = mode == hex_mode ? "0123456789ABCDEF" : "0123456789";
+    return reg.substr(i).find_first_not_of(allowed) == std::string_view::npos;
+}
+
+TEST(calculator, a_key_storm_keeps_the_registers_and_the_display_line_in_step) {
+    // Digits, operators, Enter, F1 and Space in random order with keys of
+    // every other kind among them; at every key wait the registers must be
+    // well formed and the display line must show "%c %s" of the operator and
+    // the register it says it shows.
+    std::mt19937 random(20240611);
+    const platform::key_code others[] = {platform::key::f1, platform::key::space, platform::key::enter, 0x1C0A,
+                                         platform::key::up, platform::key::alt_q, platform::key::none, 0x00FF,
+                                         0x00AB /* '+' in its low 7 bits */, 0x00B5 /* '5' */};
+    int faults = 0;
+    for (int round = 0; round < 100 && faults == 0; ++round) {
+        platform::headless_console con;
+        for (int i = 0; i < 200; ++i) {
+            platform::key_code k = 0;
+            switch (random() % 4) {
+                case 0: k = platform::key_for_character(static_cast<std::uint8_t>("0123456789ABCDEFabcdef"[random() % 22])); break;
+                case 1: k = platform::key_for_character(static_cast<std::uint8_t>("+-*/"[random() % 4])); break;
+                case 2: k = others[random() % std::size(others)]; break;
+                default: k = static_cast<platform::key_code>(random());
+            }
+            if (platform::key_scan(k) != 0x01) con.push_key(k);
+        }
+        toolkit::console_context ctx{con, common::language::english};
+        calculator_state state;
+        con.on_key_wait = [&](const platform::screen& s) {
+            const std::string shown = state.display_shows_accumulator ? state.accumulator : state.entry;
+            const bool in_step = well_formed(state.accumulator, state.mode, true) &&
+                                 well_formed(state.entry, state.mode, false) && state.calc_state >= 0 &&
+                                 state.calc_state <= 2 &&
+                                 display_text(s) == std::string(1, state.operator_key) + " " + shown + "  ";
+            if (!in_step && faults++ == 0) {
+                ADD_FAILURE() << "round " << round << ", " << con.keys_left() << " keys left: accumulator \""
+                              << state.accumulator << "\", entry \"" << state.entry << "\", display \""
+                              << display_text(s) << "\"";
+            }
+        };
+        run_calculator(ctx, state);
+    }
+}
 
 }  // namespace
 }  // namespace targetlink

@@ -1,5 +1,6 @@
 // The file viewer: what a page shows of a file, and moving through it.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,6 +209,60 @@ TEST_F(viewer, a_file_named_is_found_ignoring_case_and_a_missing_one_draws_nothi
     EXPECT_FALSE(view_file(ctx, dir.file("MISSING.TXT")));
     EXPECT_EQ(con.display().cells, before.cells);
     EXPECT_EQ(waits.size(), 2u) << "no key read";
+}
+
+// --- files a viewer must survive ------------------------------------------------------
+
+TEST_F(viewer, a_directory_name_is_no_file_to_view) {
+    std::filesystem::create_directory(dir.path() / "NOTES");
+    const platform::screen before = con.display();
+    EXPECT_FALSE(view_file(ctx, dir.file("NOTES")));
+    EXPECT_EQ(con.display().cells, before.cells);
+    EXPECT_EQ(con.reads_past_end(), 0) << "no key read";
+}
+
+TEST_F(viewer, one_line_of_a_megabyte_without_a_line_feed_is_one_line) {
+    const auto screens = view(std::string(1 << 20, 'm'), {down, down, up});
+    ASSERT_EQ(screens.size(), 4u);
+    EXPECT_EQ(page_rows(screens[0]), std::vector<std::string>{std::string(77, 'm')});
+    EXPECT_TRUE(page_rows(screens[1]).empty()) << "Down moves past the whole line";
+    EXPECT_TRUE(page_rows(screens[2]).empty());
+    EXPECT_EQ(page_rows(screens[3]), page_rows(screens[0]));
+}
+
+TEST_F(viewer, a_file_of_NUL_bytes_is_one_line_of_NUL_cells) {
+    const auto screens = view(std::string(5000, '\0'), {down, up});
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(cell_bytes(screens[0], work_area.left, work_area.top, 78), std::string(77, '\0') + " ");
+    EXPECT_EQ(page_row(screens[0], 2), "");
+    EXPECT_TRUE(page_rows(screens[1]).empty());
+    EXPECT_EQ(screens[2].cells, screens[0].cells);
+}
+
+TEST_F(viewer, a_file_of_200_KB_pages_down_and_all_the_way_back) {
+    std::vector<platform::key_code> keys(1000, page_down);
+    keys.insert(keys.end(), 1000, page_up);
+    const auto screens = view(numbered_lines(20000, "\r\n").substr(0, 200 * 1024), keys);
+    ASSERT_EQ(screens.size(), 2001u);
+    EXPECT_EQ(page_row(screens[1000], 1), "line 12001");
+    EXPECT_EQ(page_row(screens[2000], 1), "line 01");
+}
+
+TEST_F(viewer, a_file_that_shrinks_or_goes_while_viewed_still_ends_with_Esc) {
+    dir.write("VIEWED.TXT", numbered_lines(400, "\n"));
+    platform::file_handle f = platform::open_file(dir.file("VIEWED.TXT"), platform::file_mode::read);
+    ASSERT_NE(f.get(), nullptr);
+    con.push_keys({page_down, page_down, page_down, down, page_up, up, page_up, page_up, page_down, up, esc});
+    int waits = 0;
+    con.on_key_wait = [&](const platform::screen&) {
+        ++waits;
+        if (waits == 3) std::filesystem::resize_file(dir.file("VIEWED.TXT"), 100);
+        if (waits == 6) std::filesystem::remove(dir.file("VIEWED.TXT"));
+    };
+    view_file(ctx, f.get());
+    con.on_key_wait = nullptr;
+    EXPECT_EQ(waits, 11);
+    EXPECT_EQ(con.keys_left(), 0u);
 }
 
 }  // namespace
