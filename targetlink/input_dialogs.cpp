@@ -136,10 +136,15 @@ bool ask_range(toolkit::console_context& ui, std::string& start, std::string& en
     platform::set_window(ui.screen(), work_area);
     if (!ask_address(ui, 3, 1, menu_message(menu_text::starting_address, ui.language), start)) return false;
     const std::uint32_t first = hex_value(start);
+    // No six-digit address lies above FFFFFF: after that start the end could
+    // never be answered, so there the end field ends the dialog as a
+    // cancelled start does.
+    const bool end_possible = first < 0xFFFFFF;
     end.clear();
     for (;;) {
         const int length = input_field(ui, 3, 2, menu_message(menu_text::ending_address, ui.language), end, 6);
         if (length != 0 && all_hex(end) && hex_value(end) > first) return true;
+        if (!end_possible && length == 0 && end.empty()) return false;
     }
 }
 

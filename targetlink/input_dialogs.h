@@ -75,7 +75,8 @@ bool ask_address(toolkit::console_context& ui, int column, int row, std::string_
 // Makes the work area the current window and asks, at column 3, the starting
 // address on row 1 (ask_address: false when cancelled) and the ending address
 // on row 2, until an answer ended with Enter is hexadecimal and greater than
-// the start; that field cannot be cancelled.
+// the start; that field cannot be cancelled, but after the start FFFFFF,
+// above which no address lies, it ends the dialog as ask_address does (false).
 bool ask_range(toolkit::console_context& ui, std::string& start, std::string& end);
 
 // Makes the work area the current window and asks the one-letter answer at

@@ -18,14 +18,14 @@ namespace {
 // Text colour 7 on the main screen's blue.
 constexpr std::uint8_t path_attribute = 0x17;
 
-// BIOS scan codes menu_select tells keys by.
-constexpr std::uint8_t scan_esc = 0x01;
-constexpr std::uint8_t scan_enter = 0x1C;
-constexpr std::uint8_t scan_alt_x = 0x2D;
-constexpr std::uint8_t scan_up = 0x48;
-constexpr std::uint8_t scan_left = 0x4B;
-constexpr std::uint8_t scan_right = 0x4D;
-constexpr std::uint8_t scan_down = 0x50;
+// The BIOS scan codes menu_select tells keys by (Esc 01h, Enter 1Ch, Alt-X 2Dh).
+constexpr std::uint8_t scan_esc = platform::key_scan(platform::key::esc);
+constexpr std::uint8_t scan_enter = platform::key_scan(platform::key::enter);
+constexpr std::uint8_t scan_alt_x = platform::key_scan(platform::key::alt_x);
+constexpr std::uint8_t scan_up = platform::key_scan(platform::key::up);
+constexpr std::uint8_t scan_left = platform::key_scan(platform::key::left);
+constexpr std::uint8_t scan_right = platform::key_scan(platform::key::right);
+constexpr std::uint8_t scan_down = platform::key_scan(platform::key::down);
 
 std::string_view in_language(const common::catalog_row& row, common::language lang) {
     return row.text[static_cast<std::size_t>(lang)];

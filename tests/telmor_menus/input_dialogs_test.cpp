@@ -181,6 +181,7 @@ struct range_case {
     bool answered;
     std::string start;
     std::string end;
+    bool end_asked = false;  // for a cancelled dialog: the end field was shown
 };
 
 const range_case range_cases[] = {
@@ -188,6 +189,9 @@ const range_case range_cases[] = {
     {"an end below the start is refused", keys("100\rFF\r200\r"), true, "100", "200"},
     {"the end field cannot be cancelled", keys("100\r\x1b\r20G\r12\x1b" "101\r"), true, "100", "101"},
     {"a cancelled start ends the dialog", keys("\r"), false, "", ""},
+    {"after the start FFFFFF an empty end field ends the dialog", keys("FFFFFF\rFFFFFF\r\r"), false, "", "", true},
+    {"after the start ffffff Esc with text asks again", keys("ffffff\r1\x1b\r"), false, "", "", true},
+    {"the start FFFFFE still needs an end", keys("FFFFFE\r\rFFFFFF\r"), true, "FFFFFE", "FFFFFF"},
 };
 
 class range_cases_test : public dialog_screen, public ::testing::WithParamInterface<range_case> {};
@@ -201,10 +205,11 @@ TEST_P(range_cases_test, asks_a_start_and_a_greater_end) {
     if (c.answered) {
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(end, c.end);
-    } else {
+    } else if (!c.end_asked) {
         EXPECT_EQ(cells_text(screen(), 10, 2, 79), "");  // no end field
     }
     EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_EQ(console.reads_past_end(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ask_range, range_cases_test, ::testing::ValuesIn(range_cases),

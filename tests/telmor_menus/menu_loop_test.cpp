@@ -1,5 +1,7 @@
 // telmor's menu bar and menu loop on the headless console: hot keys, arrows,
 // Esc, the path line, Alt-X, System/Quit and every leaf by its keys.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,9 @@
 
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/cp437.h"
+#include "platform/headless_console.h"
+#include "targetlink/menu_tree.h"
 #include "targetlink/menus.h"
 #include "tests/support/case_names.h"
 #include "tests/support/key_waits.h"
@@ -111,6 +116,50 @@ TEST_P(select_cases_test, returns_the_item_the_keys_choose) {
 
 INSTANTIATE_TEST_SUITE_P(menu_select, select_cases_test, ::testing::ValuesIn(select_cases),
                          test_support::name_from_what{});
+
+// The Unicode upper case of the letters a bar label can start with: ASCII and
+// Latin-1 (e acute gives E acute). Others stay as they are.
+char32_t unicode_upper(char32_t c) {
+    if (c >= U'a' && c <= U'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    return c;
+}
+
+// The first non-blank character of a bar label (UTF-8), upper-cased.
+char32_t label_hot_key(std::string_view label) {
+    const std::size_t at = label.find_first_not_of(' ');
+    std::size_t length = 0;
+    return unicode_upper(platform::decode_utf8(label.substr(at), length).value_or(0));
+}
+
+// Every character a key can carry, on every bar in every language: the key
+// selects the first item whose label starts with its letter in either case,
+// and returns it at once; any other key selects nothing (Esc then ends the bar).
+TEST(menu_select_keys, every_character_on_every_bar_in_every_language) {
+    for (int menu = 1; menu <= menu_count; ++menu) {
+        for (common::language lang : {common::language::catalan, common::language::spanish,
+                                      common::language::english, common::language::french}) {
+            const std::span<const menu_row> items = menu_items(menu);
+            for (int character = 0x20; character <= 0xFF; ++character) {
+                const char32_t wanted = unicode_upper(platform::cp437_to_unicode(static_cast<std::uint8_t>(character)));
+                int expected = menu_escape;
+                for (const menu_row& row : items) {
+                    if (label_hot_key(row.bar.text[static_cast<std::size_t>(lang)]) == wanted) {
+                        expected = row.item;
+                        break;
+                    }
+                }
+                platform::headless_console console;
+                toolkit::console_context ui{console, lang};
+                console.push_key(platform::make_key(0, static_cast<std::uint8_t>(character)));
+                console.push_key(key::esc);
+                EXPECT_EQ(menu_select(ui, menu, 1, 0x1E), expected)
+                    << "menu " << menu << " language " << static_cast<int>(lang) << " character " << character;
+                EXPECT_EQ(console.keys_left(), expected == menu_escape ? 0u : 1u);
+            }
+        }
+    }
+}
 
 // --- the loop -------------------------------------------------------------------
 
@@ -236,6 +285,65 @@ TEST_F(menu_loop_screen, alt_x_on_any_bar_returns_at_once_without_the_question) 
     EXPECT_TRUE(record.commands.empty());
     EXPECT_EQ(waits.size(), 3u);
     EXPECT_FALSE(waits.seen("Quit the program?"));
+}
+
+// The path line a leaf must show while it runs: the labels of the menus that
+// lead to it, then its own, found by walking the tree upwards.
+std::string expected_path(command c) {
+    const menu_row* leaf = nullptr;
+    for (const menu_row& row : menu_table()) {
+        if (row.item != 0 && row.next == 0 && !row.quits && row.runs == c) leaf = &row;
+    }
+    std::string path;
+    for (const menu_row* row = leaf; row != nullptr;) {
+        path = "  " + std::string(row->path.text[static_cast<std::size_t>(common::language::english)]) + path;
+        const menu_row* up = nullptr;
+        if (row->menu != top_bar) {
+            for (const menu_row& r : menu_items(parent_menu(row->menu))) {
+                if (r.next == row->menu) up = &r;
+            }
+        }
+        row = up;
+    }
+    path.erase(path.find_last_not_of(' ') + 1);
+    return path;
+}
+
+// A long storm of keys of every kind (no y, so System/Quit never says yes, and
+// no Alt-X until the end), with commands that redraw the screen among them:
+// every command sees the path line of its own place in the tree, however
+// many labels were written and taken away before.
+TEST_F(menu_loop_screen, path_line_stays_right_through_a_key_storm) {
+    const std::vector<key_code> kinds = {
+        key::esc, key::enter, key::left, key::right, key::up, key::down, key::f1, key::home,
+        key::backspace, key::tab, key::space, key::alt_q, platform::make_key(0, 0x82), platform::make_key(0, 0xE0),
+        platform::key_for_character('r'), platform::key_for_character('M'), platform::key_for_character('d'),
+        platform::key_for_character('p'), platform::key_for_character('S'), platform::key_for_character('t'),
+        platform::key_for_character('c'), platform::key_for_character('q'), platform::key_for_character('n'),
+        platform::key_for_character('B'), platform::key_for_character('f'), platform::key_for_character('a'),
+    };
+    std::vector<key_code> storm;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        storm.push_back(kinds[(seed >> 16) % kinds.size()]);
+    }
+    std::vector<std::string> wrong;
+    int commands = 0;
+    command_runner runner = [&](command c) {
+        ++commands;
+        const std::string shown = path_text(screen());
+        if (shown != expected_path(c)) wrong.push_back(shown);
+        const bool redraws = c == command::system_monitor || c == command::processor_connect;
+        if (redraws) platform::fill_rect(console.display(), {1, 1, 80, 25}, platform::cell{' ', 0x1F});
+        return redraws ? after_command::screen_redrawn : after_command::stay;
+    };
+    script(storm);
+    console.push_key(key::alt_x);
+    menu_loop(ui, runner);
+    EXPECT_EQ(console.keys_left(), 0u);
+    EXPECT_GT(commands, 100);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: \"" << wrong.front() << '"';
 }
 
 struct quit_case {
