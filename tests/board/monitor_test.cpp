@@ -398,3 +398,32 @@ TEST(BoardMonitor, XoffHoldsTheOutputWithoutAnEcho) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random bytes, weighted towards the command letters, digits and line ends: whatever
+// came before, ETX and a CR bring back exactly the ready prompt.
+TEST(BoardMonitor, ArbitraryBytesAlwaysLeaveAWayBackToThePrompt) {
+    constexpr std::string_view alphabet = "rRidcfkispmnaugGtTvBblLeshpr0123456789ABCDEFabcdef.:# \r\r\r\n\b\x7F\x13\x11";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 60; ++round) {
+        bench b;
+        b.poke(0x400, {0x52, 0x80, 0x60, 0xFC});
+        for (int k = 0; k < 1500; ++k) {
+            const std::uint32_t r = next();
+            const auto byte = static_cast<std::uint8_t>(r % 4 == 0 ? (r >> 4) & 0xFF : alphabet[(r >> 4) % alphabet.size()]);
+            if (byte == board::etx) continue;
+            b.mon.receive(byte);
+            b.mon.work(50);
+            if (b.mon.output().size() > 100000) b.mon.take_output();
+        }
+        b.say("\x11\x03");
+        EXPECT_EQ(b.say("\r"), ready_prompt) << "round " << round;
+    }
+}
+
+}  // namespace
