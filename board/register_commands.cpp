@@ -70,7 +70,8 @@ void monitor::modify_register() {
             const auto value = parse_hex(value_text, static_cast<std::size_t>(digits));
             if (!value) return function_result(result::invalid_command, "not a hexadecimal value");
             machine::register_file& regs = board_.machine->registers;
-            regs.slot[static_cast<std::size_t>(slot)] = *value;
+            // The PC is a 24-bit address on the board's bus.
+            regs.slot[static_cast<std::size_t>(slot)] = slot == machine::reg_pc ? *value & 0xFFFFFF : *value;
             if (slot == machine::reg_pc) regs.working_pc = *value & 0xFFFFFF;
             ready();
         });
