@@ -26,7 +26,7 @@
 namespace board {
 
 // One area of the board's RAM. The areas follow one another from address 0;
-// the machine's store (32,500 bytes today) bounds their total.
+// the machine's store is made just as large as their total.
 struct ram_area {
     std::string_view name;
     std::uint32_t first;
@@ -38,7 +38,7 @@ struct ram_area {
 // whose top holds the stacks.
 inline constexpr std::array<ram_area, 2> ram_layout{{
     {"VECTORS", 0x000000, 0x0400, false},
-    {"USER",    0x000400, 0x7400, true},
+    {"USER",    0x000400, 0xFC00, true},
 }};
 
 // The first and last address of the RAM and of the user memory.
@@ -46,7 +46,9 @@ inline constexpr std::uint32_t ram_end = ram_layout.back().first + ram_layout.ba
 inline constexpr std::uint32_t user_first = ram_layout[1].first;
 inline constexpr std::uint32_t user_last = ram_end;
 
-static_assert(ram_end + 1 <= machine::store_size, "the board's RAM must fit the machine's store");
+// The machine's store holds the whole RAM: 64 KB.
+inline constexpr std::uint32_t ram_size = ram_end + 1;
+static_assert(ram_size <= machine::largest_store_size, "the board's RAM must fit a machine's store");
 
 // The registers after a reset: supervisor mode, interrupts masked, the stacks at the
 // top of the user memory, the PC at its start.

@@ -109,7 +109,7 @@ const dialogue_case dialogue_cases[] = {
     {"find nothing", {"f\r", "400\r", "4ff\r", "99\r", "\r"}, "\r\n#M09#", ready_prompt.data()},
     {"checksum", {"k\r", "400\r", "401\r"}, "\r\n0070\r\n", ready_prompt.data()},
     {"fill", {"i\r", "500\r", "50f\r", "aa\r"}, "", ready_prompt.data()},
-    {"fill unmapped", {"i\r", "77f0\r", "7810\r", "aa\r"}, "#C01# write\r\n00007800", ready_prompt.data()},
+    {"fill unmapped", {"i\r", "fff0\r", "10010\r", "aa\r"}, "#C01# write\r\n00010000", ready_prompt.data()},
     {"bytes", {"s\r", "400\r", "\r", "77\r"}, "000402  4E  ", "\x03"},
     {"bytes dot ends", {"s\r", "400\r", "."}, ".\r\n>", ready_prompt.data()},
     {"insert", {"n\r", "400\r", "11\r", "\r"}, "", ready_prompt.data()},
@@ -266,13 +266,13 @@ TEST(BoardMonitor, LoadTakesLineFeedsAndEndsAtAnEmptyLine) {
 
 TEST(BoardMonitor, ReceiveSendsRecordsOfSixteenBytesAndOnlyMappedOnes) {
     bench b;
-    b.poke(0x77F0, {1, 2, 3});
-    b.say("L\r"), b.say("77F0\r");
-    EXPECT_NE(b.say("7810\r").find("16 bytes, CR to send: "), std::string::npos);
+    b.poke(0xFFF0, {1, 2, 3});
+    b.say("L\r"), b.say("FFF0\r");
+    EXPECT_NE(b.say("10010\r").find("16 bytes, CR to send: "), std::string::npos);
     const std::string out = b.say("\r");
     std::vector<std::uint8_t> bytes(16, 0);
     bytes[0] = 1, bytes[1] = 2, bytes[2] = 3;
-    EXPECT_EQ(out, "\r\x02" + record(0x77F0, bytes) + "S804000000FB\r\n\x03");
+    EXPECT_EQ(out, "\r\x02" + record(0xFFF0, bytes) + "S804000000FB\r\n\x03");
     // Nothing mapped: the S8 record alone, so that the receiving side is not left waiting.
     b.say("L\r"), b.say("100000\r"), b.say("100010\r");
     EXPECT_EQ(b.say("\r"), "\r\x02S804000000FB\r\n\x03");
