@@ -108,7 +108,10 @@ bool copy_old_content(std::string_view dos_name, std::FILE* to) {
 }
 
 // Opens the capture's temporary file, a copy of the old one when appending.
-bool start(capture_state& capture, std::string_view dos_name, bool append) {
+bool start(capture_state& capture, std::string_view typed_name, bool append) {
+    // An existing file keeps its own name, whatever the case it was typed in.
+    const std::optional<std::string> existing = platform::resolve_existing(typed_name);
+    const std::string dos_name = existing ? *existing : std::string(typed_name);
     auto staged = std::make_unique<platform::staged_file>();
     std::FILE* file = staged->create(dos_name);
     if (file == nullptr) return false;
