@@ -8,7 +8,10 @@
 #include "common/catalog.h"
 #include "platform/screen.h"
 #include "targetlink/board_commands.h"
+#include "targetlink/dos_shell.h"
+#include "targetlink/file_transfer.h"
 #include "targetlink/screen_areas.h"
+#include "targetlink/terminals.h"
 
 namespace targetlink {
 namespace {
@@ -203,6 +206,18 @@ void start_up(telmor_state& state) {
 after_command run_command(telmor_state& state, command which) {
     switch (which) {
         case command::registers_display: registers_display(state.link); break;
+        case command::files_receive: files_receive(state); break;
+        case command::files_transmit: files_transmit(state); break;
+        case command::files_display: files_display(state); break;
+        case command::processor_display_trace: processor_display_trace(state); break;
+        case command::system_calculator: run_calculator(state.ui, state.calculator); break;
+        case command::processor_connect: monitor_terminal(state, false); return after_command::screen_redrawn;
+        case command::system_monitor: monitor_terminal(state, true); return after_command::screen_redrawn;
+        case command::system_shell: system_shell(state); return after_command::screen_redrawn;
+        case command::system_aux_terminal:
+            if (state.aux_port_available != 2) break;  // no second port: the item does nothing
+            aux_terminal(state);
+            return after_command::screen_redrawn;
         default: break;  // the other leaves come with their commands
     }
     return after_command::stay;
