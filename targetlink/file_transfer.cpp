@@ -248,10 +248,7 @@ void processor_display_trace(telmor_state& state) {
             error_popup(ui, text(state, transfer_text::error_trace_file_opening));
             return;
         }
-        // The CR plain, as every command's: its echo starts the reply, so a
-        // "\r\n#F04#" stays whole for check_reply.
-        send_text(link, "vt");
-        send_plain(link, cr);
+        send_text(link, "vt\r");
         reply_of<201> reply;
         read_reply(link, etx, reply);
         if (lost_popup(link) || !check_reply(link, reply.view())) return;
