@@ -15,7 +15,8 @@
 //
 // Every wait for the board has a limit: an echo, wait_for and read_reply give
 // up when the board is silent for `idle_ms` or has not finished after
-// `reply_total_ms` (a board flooding the line). A wait that gives up marks
+// `reply_total_ms` (a board flooding the line; start-up widens it for slow
+// rates). capture_to_file has the silence limit only. A wait that gives up marks
 // the link `lost`; the rest of the command's script then runs without
 // waiting, and the command reports "System not ready" (lost_popup).
 #pragma once

@@ -7,6 +7,7 @@
 
 #include "common/catalog.h"
 #include "platform/screen.h"
+#include "platform/serial_line.h"
 #include "targetlink/board_commands.h"
 #include "targetlink/dos_shell.h"
 #include "targetlink/file_transfer.h"
@@ -99,6 +100,16 @@ void show_hint_screen(toolkit::console_context& ui, std::string_view line23) {
     platform::clear_window(s);
 }
 
+// The whole-reply limit for the board's line: the longest reply twice over
+// at its rate and framing (a 2000-byte reply takes over three minutes at 110
+// baud), never below the limit already set.
+int reply_limit_ms(std::uint8_t parameters, int limit_now) {
+    const platform::line_settings line = platform::decode_line_parameters(parameters);
+    const long bits = 1 + line.data_bits + (line.check == platform::parity::none ? 0 : 1) + line.stop_bits;
+    const long ms = 2L * static_cast<long>(max_joined_reply) * bits * 1000L / line.baud;
+    return static_cast<int>(std::max<long>(limit_now, ms));
+}
+
 }  // namespace
 
 void configure_ports(telmor_state& state) {
@@ -116,6 +127,8 @@ void configure_ports(telmor_state& state) {
         serial.serial_set_line(0, o.com1.parameters());
         serial.serial_select_port(1);
     }
+    const port_settings& board_port = o.com1_used ? o.com1 : o.com2;
+    state.link.limits.reply_total_ms = reply_limit_ms(board_port.parameters(), state.link.limits.reply_total_ms);
 }
 
 void show_banner(toolkit::console_context& ui) {
