@@ -268,7 +268,7 @@ capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::s
         used = 0;
     };
     // No limit on the whole: a file takes as long as its size at the line's
-    // rate. A board that stops sending ends it.
+    // rate. A board that stops sending ends it, and so does Esc.
     const auto deadline = clock_type::time_point::max();
     bool ended = false;
     for (;;) {
@@ -279,7 +279,15 @@ capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::s
             break;
         }
         block[used++] = static_cast<char>(got);
-        if (used == block.size()) write_block();
+        if (used == block.size()) {
+            write_block();
+            // A board that never stops sending would hold telmor for good: Esc
+            // stops it (ETX) and the capture ends unfinished.
+            if (const auto key = link.ui.console.poll_key(); key && *key == platform::key::esc) {
+                send_plain(link, etx);
+                break;
+            }
+        }
     }
     write_block();
     if (file == nullptr) return capture_result::cannot_create;

@@ -146,7 +146,8 @@ enum class capture_result { saved, cannot_create, write_failed, no_end };
 // Bytes up to the terminator into the file of the DOS name, 512 at a time,
 // each block with an XOFF before and an XON after its write. The file takes
 // its name only when every byte was written and the terminator came; else
-// an older file of that name stays as it was.
+// an older file of that name stays as it was. Esc between blocks sends ETX
+// and ends the capture unfinished (no_end).
 capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::string_view dos_name);
 
 // --- reading replies ------------------------------------------------------------

@@ -3,6 +3,8 @@
 // pop-ups, the readiness check, the bursts, the limits and the capture file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -406,6 +408,19 @@ TEST_F(protocol, a_capture_longer_than_the_reply_limit_is_kept_whole) {
               targetlink::capture_result::saved);
     board_side.join();
     EXPECT_EQ(test_support::read_file(dir.file("long.txt")), "line\r\nline\r\nline\r\nline\r\nline\r\n");
+}
+
+TEST_F(protocol, esc_stops_a_board_that_never_ends_its_capture) {
+    // Silence never comes from a flooding board: Esc is the way out, the board
+    // gets an ETX and no file is left behind.
+    test_support::scratch_directory dir("telmor-capture-");
+    board.echo = false;
+    feed(std::string(1500, 'x'));
+    console.push_key(platform::key::esc);
+    EXPECT_EQ(targetlink::capture_to_file(link, targetlink::etx, dir.file("flood.txt")),
+              targetlink::capture_result::no_end);
+    EXPECT_NE(std::find(board.sent.begin(), board.sent.end(), std::uint8_t{0x03}), board.sent.end());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("flood.txt")));
 }
 
 TEST_F(protocol, a_capture_that_fails_leaves_no_file_and_the_old_one_alone) {
