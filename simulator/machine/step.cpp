@@ -56,11 +56,12 @@ std::array<decoded_word, 65536> build_decoded_words() {
     constexpr std::uint32_t after_word = 2;
     for (std::size_t w = 0; w < t.size(); ++w) {
         const auto word = static_cast<std::uint16_t>(w);
-        registers.working_pc = after_word;
-        check_instruction(registers, scratch, word);
         const std::uint8_t row = decode_index(word);
-        const auto reads = static_cast<std::uint8_t>((registers.working_pc - after_word) / 2);
         const bool refused = row == no_row || rows[row].model == model::illegal;
+        // The disassembler refuses such a word before any extension word: no check to run.
+        registers.working_pc = after_word;
+        if (!refused) check_instruction(registers, scratch, word);
+        const auto reads = static_cast<std::uint8_t>((registers.working_pc - after_word) / 2);
         t[w] = {routine_of(word, row), row, reads, refused};
     }
     return t;
