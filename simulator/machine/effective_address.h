@@ -13,6 +13,7 @@
 //   store_with_flags()     store a result, then the SR that goes with it
 //   register_form_operands()  source and destination of ADD, SUB, CMP, AND, OR, EOR
 //   move_operand()         read one operand, store it into another
+//   brief_extension()      index and displacement of a brief extension word
 //   fetch_word()           the extension word at the working PC
 //   fetch_immediate()      immediate data of a size (byte: the low byte of one word)
 //   stack_pointer()        A7 as the S bit selects it
@@ -95,6 +96,15 @@ status_code register_form_operands(machine_state& m, std::uint16_t word, ea_mode
 // Reads the source and stores it into the destination; value is the moved value.
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,
                          unsigned size, std::uint32_t& value);
+
+// A brief extension word: index register (bit 15 A/D, bits 14-12, bit 11 long),
+// displacement in bits 7-0. Bits 10-8 are ignored.
+inline std::uint32_t brief_extension(machine_state& m, std::uint16_t ext) {
+    const int r = static_cast<int>(bits(ext, 14, 12));
+    const std::uint32_t index = bits(ext, 15, 15) != 0 ? m.registers.address_register(r) : m.registers.data_register(r);
+    const std::uint32_t sized = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
+    return sized + sign_extend_byte(ext);
+}
 
 // The word at the working PC, which advances by 2.
 status_code fetch_word(machine_state& m, std::uint16_t& word);
