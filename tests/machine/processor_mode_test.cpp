@@ -31,8 +31,6 @@ struct mode_case {
     mode_result hardware_exact;
 };
 
-inline constexpr int A7 = 15;  // the slot of A7 as the user sees it: compare SSP instead in supervisor mode
-
 // The blocks of machine_test (vectors, code and data, stack), a block at the top
 // of the space, every vector at a handler of its own, exception processing on.
 class two_mode_machine {
@@ -88,8 +86,7 @@ public:
         EXPECT_EQ(complete_step(m, host, outcome), want.result);
         EXPECT_EQ(m.state, want.state);
         for (const reg_value& r : want.after) {
-            const std::uint32_t got = r.slot == A7 ? m.registers.address_register(7)
-                                                   : m.registers.slot[static_cast<std::size_t>(r.slot)];
+            const std::uint32_t got = m.registers.slot[static_cast<std::size_t>(r.slot)];
             EXPECT_EQ(got, r.value) << "slot " << r.slot << std::hex << " got " << got << " want " << r.value;
         }
         for (const mem_value& v : want.memory_after)
