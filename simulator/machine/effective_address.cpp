@@ -159,6 +159,18 @@ status_code register_form_operands(machine_state& m, std::uint16_t word, ea_mode
     return evaluate_ea(m, bits(word, 5, 0), size, excluded, destination);
 }
 
+status_code evaluate_operand_pair(machine_state& m, std::uint16_t word, unsigned mode, unsigned size,
+                                  operand& source, operand& destination) {
+    const unsigned source_field = mode << 3 | ea_register_field(word);
+    const unsigned destination_field = mode << 3 | register_field(word);
+    const bool source_first = m.hardware_exact();
+    const status_code s = evaluate_ea(m, source_first ? source_field : destination_field, size, excluded::none,
+                                      source_first ? source : destination);
+    if (s != st::ok) return s;
+    return evaluate_ea(m, source_first ? destination_field : source_field, size, excluded::none,
+                       source_first ? destination : source);
+}
+
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,
                          unsigned size, std::uint32_t& value) {
     const status_code s = read_operand(m, source, size, value);
