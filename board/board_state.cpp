@@ -44,7 +44,10 @@ std::uint64_t steady_milliseconds() {
 }
 
 board_state::board_state(time_source now)
-    : machine(std::make_unique<machine::machine_state>(machine::machine_settings{.store_size = ram_size})), clock(std::move(now)) {
+    // The board's processor is a real MC68000: its programs run hardware-exact.
+    : machine(std::make_unique<machine::machine_state>(
+          machine::machine_settings{.store_size = ram_size, .mode = machine::processor_mode::hardware_exact})),
+      clock(std::move(now)) {
     for (const ram_area& area : ram_layout) {
         machine->memory.create_block(area.name, area.first, area.size);
         machine->memory.find_block(area.first)->type = machine::block_ram;

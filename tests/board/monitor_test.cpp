@@ -369,6 +369,19 @@ TEST(BoardMonitor, ProgramTalksToTheLineThroughTrapFifteen) {
     EXPECT_NE(answer.find("program ended"), std::string::npos);
 }
 
+TEST(BoardMonitor, TheBoardsProcessorIgnoresTheUpperAddressByte) {
+    // A real MC68000 has a 24-bit bus: FF000500 is 000500, where the system's own
+    // rules would refuse the address.
+    bench b;
+    // MOVEA.L #$FF000500,A0; MOVE.B #$5A,(A0); MOVEQ #0,D0; TRAP #15
+    b.poke(0x400, {0x20, 0x7C, 0xFF, 0x00, 0x05, 0x00, 0x10, 0xBC, 0x00, 0x5A, 0x70, 0x00, 0x4E, 0x4F});
+    b.say("g\r"), b.say("P");
+    const std::string answer = b.say("\r");
+    EXPECT_NE(answer.find("program ended"), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("#E01#"), std::string::npos) << answer;
+    EXPECT_EQ(b.byte(0x500), 0x5A);
+}
+
 // A human at a terminal: backspace rubs out; data blocks are followed by the prompt.
 TEST(BoardMonitor, HumanModeRubsOutAndPromptsAfterBlocks) {
     bench b;

@@ -75,7 +75,7 @@ struct machine_with_ports {
     recording_host host;
     std::uint32_t code_index = 0;
 
-    machine_with_ports() {
+    explicit machine_with_ports(processor_mode mode) : m(machine_settings{.mode = mode}) {
         struct block_row {
             const char* name;
             std::uint32_t first, size;
@@ -305,10 +305,12 @@ common::status_code run_trial(machine_with_ports& w, routine r, std::uint16_t wo
     return outcome;
 }
 
-class specialised_routines_test : public ::testing::Test {
+// In both modes: hardware-exact, the operands past FFFFFF wrap onto the low
+// blocks, through the same memory paths as the generic routines'.
+class specialised_routines_test : public ::testing::TestWithParam<processor_mode> {
 protected:
-    machine_with_ports specialised;
-    machine_with_ports generic;
+    machine_with_ports specialised{GetParam()};
+    machine_with_ports generic{GetParam()};
     std::vector<std::uint8_t> pristine;
 
     void SetUp() override {
@@ -324,7 +326,7 @@ protected:
     }
 };
 
-TEST_F(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineDoes) {
+TEST_P(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineDoes) {
     constexpr int trials_per_word = 6;
     trial_values values(20240601);
     int words = 0;
@@ -357,6 +359,13 @@ TEST_F(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineD
     // The families of the pattern table that have specialised routines are all there.
     EXPECT_GT(words, 30000);
 }
+
+INSTANTIATE_TEST_SUITE_P(modes, specialised_routines_test,
+                         ::testing::Values(processor_mode::system_rules, processor_mode::hardware_exact),
+                         [](const ::testing::TestParamInfo<processor_mode>& mode) {
+                             return std::string(mode.param == processor_mode::system_rules ? "system_rules"
+                                                                                           : "hardware_exact");
+                         });
 
 // The step's table gives each word its specialised routine when there is one,
 // else its row's, and none to a word without a row.
