@@ -330,15 +330,19 @@ void print_clean(platform::screen& s, std::string_view text) {
 
 // --- the board's state and the message line ------------------------------------------
 
-bool board_ready(board_link& link) {
+bool ready_probe(board_link& link) {
     link.lost = false;
-    link.ui.console.flush();
     serial_driver::pause(link.limits.ready_pause_ms);
     link.serial.serial_flush();
     send_plain(link, cr);
     reply_of<5> answer;
     read_burst(link, 4, answer);
-    if (answer.view() == ready_prompt) {
+    return answer.view() == ready_prompt;
+}
+
+bool board_ready(board_link& link) {
+    link.ui.console.flush();
+    if (ready_probe(link)) {
         send_text(link, "idioP\r");
         wait_for(link, etx);
         if (!link.lost) return true;

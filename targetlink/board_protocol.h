@@ -8,7 +8,8 @@
 //   wait_for / read_reply / read_reply_lines / read_burst / read_quiet / drain_for
 //   capture_to_file      bytes up to a terminator into a file, all or nothing
 //   find_text / reply_lines / print_clean
-//   board_ready          CR, and exactly CR LF '>' ETX back, then "idioP\r"
+//   ready_probe          CR, and exactly CR LF '>' ETX back
+//   board_ready          the probe, then "idioP\r"; the pop-up when it fails
 //   error_popup / notice the message line
 //   check_reply / check_assembler_reply   "#F", "#E" and "#A" replies shown
 //   wait_run_end         follows a program the board runs, until it ends, errs or Esc
@@ -164,6 +165,9 @@ void print_clean(platform::screen& s, std::string_view text);
 
 // --- the board's state and the message line ------------------------------------------
 
+// The readiness probe alone: after a pause, a CR, and true when the board
+// answered with exactly the ready prompt; no pop-up. Clears `lost`.
+bool ready_probe(board_link& link);
 // The readiness check: true when the board answered CR with exactly the
 // ready prompt (then "idioP\r" has been sent and its prompt taken);
 // otherwise the "System not ready" pop-up was shown. Clears `lost`.

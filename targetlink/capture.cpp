@@ -1,6 +1,8 @@
 #include "targetlink/capture.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -65,62 +67,47 @@ std::optional<std::string> row_field(toolkit::console_context& ui, int width) {
 }
 
 // The block to the file: the board held by XOFF, a pause for it to stop, the
-// write, XON. Every byte is written, NUL bytes included.
+// write, XON. Every byte is written, NUL bytes included. After a failed write
+// nothing more is written, so the file never holds a gap.
 void write_block(board_link& link, capture_state& capture) {
     if (capture.used == 0) return;
-    if (!capture.write_failed && capture.file != nullptr) {
+    if (!capture.write_failed && capture.file) {
         send_plain(link, xoff);
         serial_driver::pause(link.limits.throttle_ms);
-        if (std::fwrite(capture.block.data(), 1, capture.used, capture.file) != capture.used) capture.write_failed = true;
-        if (std::fflush(capture.file) != 0) capture.write_failed = true;
+        if (std::fwrite(capture.block.data(), 1, capture.used, capture.file.get()) != capture.used) capture.write_failed = true;
+        if (std::fflush(capture.file.get()) != 0) capture.write_failed = true;
         send_plain(link, xon);
     }
     capture.used = 0;
 }
 
-// The last block, the file closed and given its name; false when anything
-// failed (the old file then stays as it was).
+// The last block written and the file closed; false when any write failed.
 bool finish(board_link& link, capture_state& capture) {
     write_block(link, capture);
-    bool ok = !capture.write_failed && capture.file != nullptr;
-    if (capture.file != nullptr && std::fclose(capture.file) != 0) ok = false;
-    capture.file = nullptr;
-    if (capture.staged) {
-        if (ok) ok = capture.staged->commit();
-        else capture.staged->discard();
-    }
-    capture.staged.reset();
+    bool ok = !capture.write_failed && capture.file;
+    if (capture.file && std::fclose(capture.file.release()) != 0) ok = false;
     capture.active = false;
     capture.write_failed = false;
     return ok;
 }
 
-// Copies the old file into the new capture's temporary file.
-bool copy_old_content(std::string_view dos_name, std::FILE* to) {
-    platform::file_handle from = platform::open_file(dos_name, platform::file_mode::read);
-    if (!from) return false;
-    std::array<char, 8192> buffer{};
-    for (;;) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), from.get());
-        if (got > 0 && std::fwrite(buffer.data(), 1, got, to) != got) return false;
-        if (got < buffer.size()) return std::ferror(from.get()) == 0;
-    }
+// A name the capture may open: nothing there yet, a file, or a device such as
+// a printer; never a folder or a pipe (opening a pipe nobody reads would wait
+// for ever).
+bool may_open(std::string_view dos_name) {
+    const std::string path = platform::resolve_existing(dos_name).value_or(platform::creation_path(dos_name));
+    std::error_code ec;
+    const std::filesystem::file_status there = std::filesystem::status(path, ec);
+    return !std::filesystem::exists(there) || std::filesystem::is_regular_file(there) ||
+           std::filesystem::is_character_file(there);
 }
 
-// Opens the capture's temporary file, a copy of the old one when appending.
-bool start(capture_state& capture, std::string_view typed_name, bool append) {
-    // An existing file keeps its own name, whatever the case it was typed in.
-    const std::optional<std::string> existing = platform::resolve_existing(typed_name);
-    const std::string dos_name = existing ? *existing : std::string(typed_name);
-    auto staged = std::make_unique<platform::staged_file>();
-    std::FILE* file = staged->create(dos_name);
-    if (file == nullptr) return false;
-    if (append && !copy_old_content(dos_name, file)) {
-        std::fclose(file);
-        return false;  // the staged file goes with its owner
-    }
-    capture.staged = std::move(staged);
-    capture.file = file;
+// Opens the capture's file: emptied, or kept with the capture after it.
+bool start(capture_state& capture, std::string_view name, bool append) {
+    if (!may_open(name)) return false;
+    platform::file_handle file = platform::open_file(name, append ? platform::file_mode::append : platform::file_mode::write);
+    if (!file) return false;
+    capture.file = std::move(file);
     capture.used = 0;
     capture.write_failed = false;
     capture.active = true;
@@ -183,10 +170,14 @@ void capture_dialog(board_link& link, capture_state& capture) {
         bool go_on = true;
         if (platform::file_exists(*name)) {
             // The name and the question on a clean row: the field's text would not leave room.
+            // A long name is cut so that the whole question and its answer fit on the row.
             platform::clear_window(s);
-            put_on_row(s, upper_cased(*name));
-            say(link, transfer_text::already_exist);
-            say(link, transfer_text::replace_append_cancel);
+            const std::string exist = platform::utf8_to_cp437(text(link, transfer_text::already_exist));
+            const std::string question = platform::utf8_to_cp437(text(link, transfer_text::replace_append_cancel));
+            const int room = platform::window_width(s) - 1 - static_cast<int>(exist.size() + question.size());
+            put_on_row(s, upper_cased(*name).substr(0, static_cast<std::size_t>(std::max(0, room))));
+            put_on_row(s, exist);
+            put_on_row(s, question);
             const int answer_x = s.cursor_x;
             for (;;) {
                 platform::go_to(s, answer_x, 1);

@@ -7,20 +7,18 @@
 //   capture_dialog      Alt-C: asks for a file and starts, or ends the capture
 //   capture_end         the terminal is left with a capture running
 //
-// The capture is written into a temporary file beside the one named (an
-// appended capture starts as a copy of the old file), which takes the name
-// only when every byte went to the disk: a full disk or a broken write leaves
-// the old file as it was, and row 25 says so instead of "End of capture".
+// Each block goes into the named file as it fills, so what was captured is on
+// the disk even when telmor is ended in the middle. A write that fails (a full
+// disk) stops the writing, and when the capture ends row 25 says so instead of
+// "End of capture".
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <string>
 
-#include "platform/output_file.h"
+#include "platform/dos_files.h"
 #include "targetlink/board_protocol.h"
 
 namespace targetlink {
@@ -32,9 +30,8 @@ struct capture_state {
     bool active = false;                       // set only while a terminal is open
     std::array<char, capture_block_size> block{};
     std::size_t used = 0;                      // bytes of the block not yet written
-    std::unique_ptr<platform::staged_file> staged;
-    std::FILE* file = nullptr;                 // the temporary file's stream
-    bool write_failed = false;                 // a write went wrong: the capture is not kept
+    platform::file_handle file;                // the capture's file while one runs
+    bool write_failed = false;                 // a write went wrong: nothing more is written
 };
 
 // When a capture runs, keeps the byte; a full block is written to the file

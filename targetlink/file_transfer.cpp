@@ -1,10 +1,10 @@
 #include "targetlink/file_transfer.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
@@ -42,8 +42,17 @@ std::string ask_file_name(telmor_state& state, int column, int row, transfer_tex
 }
 
 // True when a file of that name can be made where it goes (tried, then
-// removed): Receive says so before anything is asked of the board.
+// removed): Receive and Displ_tr. say so before anything is asked of the board.
+// What stands under that name must be a file this user may write: the finished
+// file is renamed over it, which would put a plain file in place of a folder, a
+// device or a pipe, and would replace a file that is not to be written.
 bool can_create(std::string_view dos_name) {
+    const std::string target = platform::resolve_existing(dos_name).value_or(platform::creation_path(dos_name));
+    std::error_code ec;
+    const std::filesystem::file_status there = std::filesystem::status(target, ec);
+    if (std::filesystem::exists(there)) {
+        if (!std::filesystem::is_regular_file(there) || ::access(target.c_str(), W_OK) != 0) return false;
+    }
     platform::staged_file probe;
     std::FILE* file = probe.create(dos_name);
     if (file == nullptr) return false;
@@ -64,39 +73,6 @@ void report_capture(telmor_state& state, capture_result result) {
         lost_popup(state.link);
     } else if (result != capture_result::saved) {
         error_popup(state.ui, protocol_text(protocol_message::capture_failed, state.ui.language));
-    }
-}
-
-// One character time of the board's line, in milliseconds.
-double character_ms(const telmor_state& state) {
-    const port_settings& port = state.serial.active_port() == 2 ? state.options.com2 : state.options.com1;
-    const platform::line_settings line = platform::decode_line_parameters(port.parameters());
-    const int bits = 1 + line.data_bits + (line.check == platform::parity::none ? 0 : 1) + line.stop_bits;
-    return 1000.0 * bits / std::max(1, line.baud);
-}
-
-// The board's answer to a sent line, as read_quiet takes it, except that the
-// exact echo of the line needs only a short silence to be complete.
-void read_line_answer(telmor_state& state, std::string_view sent, reply_buffer& out, int settle_ms,
-                      transfer_stats* stats) {
-    board_link& link = state.link;
-    out.clear();
-    // A board that never stops talking cannot hold the transfer past the reply's limit.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(link.limits.reply_total_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int byte = link.serial.serial_read();
-        if (byte >= 0) {
-            out.push(static_cast<char>(byte));
-            continue;
-        }
-        const int quiet = out.view() == sent && !out.cut() ? settle_ms : link.limits.quiet_ms;
-        if (!link.serial.ring().wait_for_byte(std::chrono::milliseconds(quiet))) {
-            if (stats != nullptr) {
-                ++stats->quiet_waits;
-                stats->quiet_wait_ms += quiet;
-            }
-            return;
-        }
     }
 }
 
@@ -186,7 +162,6 @@ void files_transmit(telmor_state& state, transfer_stats* stats) {
     platform::clear_window(s);
     platform::put_text_at(s, 1, 1, text(state, transfer_text::transfered_registers));
 
-    const int settle_ms = std::max(2, static_cast<int>(std::ceil(2 * character_ms(state))));
     link.serial.serial_flush();
     send_plain(link, 'l');
     send_plain(link, cr);
@@ -212,9 +187,11 @@ void files_transmit(telmor_state& state, transfer_stats* stats) {
         }
         if (line.empty()) break;
         for (char ch : line) send_plain(link, static_cast<std::uint8_t>(ch));
-        read_line_answer(state, line, reply, settle_ms, stats);
+        read_quiet(link, reply);
         if (stats != nullptr) {
             ++stats->lines;
+            ++stats->quiet_waits;
+            stats->quiet_wait_ms += link.limits.quiet_ms;
             stats->bytes_sent += static_cast<long>(line.size());
             stats->bytes_received += static_cast<long>(reply.size());
         }

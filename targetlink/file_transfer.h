@@ -10,7 +10,9 @@
 //
 // Received files and the trace file are written under a temporary name and
 // take their own only when complete; a failed write or a board that stops in
-// the middle says so and leaves an older file of that name as it was.
+// the middle says so and leaves an older file of that name as it was. A name
+// that stands for a folder, a device, a pipe or a file this user may not write
+// is refused before the board is asked for anything.
 #pragma once
 
 #include <string_view>
@@ -27,15 +29,14 @@ struct transfer_stats {
     int lines = 0;
     long bytes_sent = 0;
     long bytes_received = 0;
-    int quiet_waits = 0;        // answers ended by a silence
+    int quiet_waits = 0;        // answers ended by a silence (one a line)
     double quiet_wait_ms = 0;   // the silence those waits took, as configured
 };
 
 void files_receive(telmor_state& state);
 
-// Each line's answer is taken until the line is quiet: 15 ms after the last
-// byte, as long as the board's answer is anything but the exact echo of the
-// line; once the whole echo is in, two character times of the line suffice.
+// Each line's answer is taken until the line has been quiet for 15 ms: the
+// board's echo, and an error marker or the ETX that ends the transfer after it.
 void files_transmit(telmor_state& state, transfer_stats* stats = nullptr);
 
 void processor_display_trace(telmor_state& state);

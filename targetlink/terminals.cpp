@@ -104,18 +104,13 @@ void show_hint(toolkit::console_context& ui) {
 // dialogue for a person, and a CR brings its prompt.
 void probe_board(telmor_state& state) {
     board_link& link = state.link;
-    link.lost = false;
-    serial_driver::pause(link.limits.ready_pause_ms);
-    link.serial.serial_flush();
-    send_plain(link, cr);
-    reply_of<5> answer;
-    read_burst(link, 4, answer);
-    if (answer.view() == ready_prompt) {
+    const bool ready = ready_probe(link);
+    if (ready) {
         send_text(link, "idioH\r");
         wait_for(link, etx);
         send_text(link, "\r");
     }
-    if (answer.view() != ready_prompt || link.lost) {
+    if (!ready || link.lost) {
         put_text(state.ui, platform::utf8_to_cp437(transfer_message(transfer_text::attention_not_ready, state.ui.language)),
                  warning_attribute);
         console_bell(state.ui);

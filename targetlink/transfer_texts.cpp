@@ -31,10 +31,10 @@ constexpr std::array<catalog_row, 15> transfer_rows{{
       " Alt-Q: Sortir   Alt-C: Capture"}},
     {{"\r\nAtenció! Sistema no preparat.\r\n", "\r\n¡Atención! Sistema no preparado.\r\n",
       "\r\nAttention! System not ready.\r\n", "\r\nAttention! Système pas préparé.\r\n"}},
-    {{"No s'ha pogut escriure la captura; el fitxer queda com era. Premeu una tecla ...",
-      "No se ha podido escribir la captura; el fichero queda como estaba. Pulse una tecla ...",
-      "The capture could not be written; the file stays as it was. Touch any key ...",
-      "La capture n'a pas pu être écrite; le fichier reste tel quel. Appuyez une touche ..."}},
+    {{"La captura no s'ha pogut escriure sencera (disc ple?). Premeu una tecla ...",
+      "La captura no se ha podido escribir entera (¿disco lleno?). Pulse una tecla ...",
+      "The capture could not be written whole (disk full?). Touch any key ...",
+      "Capture pas écrite en entier (disque plein ?). Appuyez une touche ..."}},
 }};
 
 }  // namespace

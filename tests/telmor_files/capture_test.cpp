@@ -1,7 +1,12 @@
 // The monitor terminal's capture on the headless console, its bytes going to a
 // recorder instead of a line: the dialog's answers, the blocks bracketed by
-// XOFF and XON, and a file that is never left half-written.
+// XOFF and XON and on the disk as they fill, and names that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -13,17 +18,11 @@
 #include "targetlink/telmor_state.h"
 #include "tests/support/case_names.h"
 #include "tests/support/scratch_files.h"
+#include "tests/telmor_files/byte_recorder.h"
 
 namespace {
 
-class recorder final : public targetlink::byte_sender {
-public:
-    int send(std::uint8_t byte) override {
-        sent.push_back(static_cast<char>(byte));
-        return 0;
-    }
-    std::string sent;
-};
+using recorder = test_support::byte_recorder;
 
 class capture : public ::testing::Test {
 protected:
@@ -45,16 +44,16 @@ protected:
     std::string last_row25;
 };
 
-// 1300 bytes: two full blocks written as they fill, the rest at the end; the
-// file takes its name only then.
-TEST_F(capture, writes_blocks_under_xoff_and_names_the_file_at_the_end) {
+// 1300 bytes: two full blocks written as they fill, the rest at the end; what
+// was written is in the file while the capture runs.
+TEST_F(capture, writes_blocks_under_xoff_as_they_fill) {
     dialog("LOG.TXT\r");
     ASSERT_TRUE(state.capture.active);
     std::string bytes;
     for (int i = 0; i < 1300; ++i) bytes += static_cast<char>(i % 251);  // NUL bytes among them
     feed(bytes);
     EXPECT_EQ(line.sent, "\x13\x11\x13\x11");
-    EXPECT_FALSE(dir.exists("LOG.TXT"));
+    EXPECT_EQ(dir.read("LOG.TXT"), bytes.substr(0, 2 * targetlink::capture_block_size));
     console.on_key_wait = [this](const platform::screen& s) { last_row25 = platform::row_text(s, 25); };
     dialog(" ");  // Alt-C again: ends it; a key for the message
     EXPECT_FALSE(state.capture.active);
@@ -89,12 +88,26 @@ TEST_P(capture_into_existing, asks_replace_append_or_cancel) {
     EXPECT_EQ(state.capture.active, GetParam().active);
     if (state.capture.active) {
         feed("new");
-        // While it runs the old file is still whole.
-        EXPECT_EQ(dir.read("old.log"), "old\r\n");
         targetlink::capture_end(state.link, state.capture);
     }
     EXPECT_EQ(dir.read("old.log"), GetParam().after);
     EXPECT_EQ(console.keys_left(), 0u);
+}
+
+// A name of the field's full 39 characters, in Catalan, whose question is the
+// longest: the question is whole and the answer typed shows on the row.
+TEST_F(capture, the_question_for_a_long_name_fits_on_the_row) {
+    state.ui.language = common::language::catalan;
+    const std::string name(39, 'n');
+    dir.write(name, "old\r\n");
+    std::vector<std::string> rows;
+    console.on_key_wait = [&](const platform::screen& s) { rows.push_back(platform::row_text(s, 25)); };
+    dialog(name + "\rx\rc\r");
+    EXPECT_FALSE(state.capture.active);
+    ASSERT_GE(rows.size(), 2u);
+    const std::string& answered = rows[rows.size() - 2];  // at the Enter after the x
+    EXPECT_NE(answered.find("ja existeix. Reemplaçar, Afegir, Cancel.lar? x"), std::string::npos) << answered;
+    EXPECT_EQ(answered.rfind("NNNN", 0), 0u) << answered;
 }
 
 INSTANTIATE_TEST_SUITE_P(capture, capture_into_existing, ::testing::ValuesIn(existing_cases),
@@ -120,22 +133,60 @@ TEST_F(capture, an_empty_name_changes_nothing_and_row_25_comes_back) {
     EXPECT_EQ(row25(), before);
 }
 
-// A folder that goes while the capture runs: the last write cannot be
-// committed, row 25 says the capture was not saved, no file is left.
-TEST_F(capture, a_capture_that_cannot_be_saved_says_so) {
-    const std::filesystem::path sub = dir.path() / "sub";
-    std::filesystem::create_directory(sub);
-    dialog("sub/LOG.TXT\r");
+// The disk fills during the capture (a file size limit plays the full disk):
+// the blocks written before stay in the file, and row 25 says the capture is
+// not whole instead of "End of capture".
+TEST_F(capture, a_full_disk_keeps_what_was_written_and_says_so) {
+    dialog("LOG.TXT\r");
     ASSERT_TRUE(state.capture.active);
-    feed("some bytes");
-    std::filesystem::remove_all(sub);
+    struct rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = targetlink::capture_block_size + 100;
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string bytes(3 * targetlink::capture_block_size, 'x');
+    feed(bytes);
     std::string told;
     console.on_key_wait = [&](const platform::screen& s) { told = platform::row_text(s, 25); };
     console.type_text(" ");
     targetlink::capture_end(state.link, state.capture);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
     EXPECT_FALSE(state.capture.active);
-    EXPECT_NE(told.find("could not be written"), std::string::npos) << told;
-    EXPECT_FALSE(std::filesystem::exists(sub / "LOG.TXT"));
+    EXPECT_NE(told.find("could not be written whole"), std::string::npos) << told;
+    const std::string kept = dir.read("LOG.TXT");
+    EXPECT_GE(kept.size(), targetlink::capture_block_size);
+    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
 }
+
+struct unusable_case {
+    const char* what;
+    void (*prepare)(const std::filesystem::path& where);
+};
+
+const unusable_case unusable_cases[] = {
+    {"a folder", [](const std::filesystem::path& where) { std::filesystem::create_directory(where); }},
+    {"a pipe", [](const std::filesystem::path& where) { ASSERT_EQ(::mkfifo(where.c_str(), 0600), 0); }},
+};
+
+class capture_into_unusable : public capture, public ::testing::WithParamInterface<unusable_case> {};
+
+// Nothing is opened and nothing replaced: the folder or pipe stays as it was.
+TEST_P(capture_into_unusable, is_told_and_left_alone) {
+    const std::filesystem::path where = dir.path() / "THERE";
+    GetParam().prepare(where);
+    const auto type_before = std::filesystem::status(where).type();
+    std::string told;
+    console.on_key_wait = [&](const platform::screen& s) { told = platform::row_text(s, 25); };
+    dialog("THERE\r ");
+    EXPECT_FALSE(state.capture.active);
+    EXPECT_NE(told.find("Error at file opening"), std::string::npos) << told;
+    EXPECT_EQ(std::filesystem::status(where).type(), type_before);
+    EXPECT_EQ(console.keys_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(capture, capture_into_unusable, ::testing::ValuesIn(unusable_cases),
+                         test_support::name_from_what{});
 
 }  // namespace

@@ -2,6 +2,7 @@
 // kv217: the road from a source to the board and back, the questions before a
 // file is replaced, and the pop-ups of files that cannot be opened or written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -134,23 +135,39 @@ struct unopenable_case {
     void (*command)(targetlink::telmor_state&);
     const char* keys;
     const char* popup;
+    void (*prepare)(const fs::path& dir) = nullptr;  // what stands in the way, if anything
 };
+
+void folder_there(const fs::path& dir) { fs::create_directory(dir / "THERE"); }
+void pipe_there(const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "THERE").c_str(), 0600), 0); }
+void trace_folder_there(const fs::path& dir) { fs::create_directory(dir / "TRACE.68K"); }
 
 constexpr unopenable_case unopenable_cases[] = {
     {"receive into a missing folder", targetlink::files_receive, "400\r40F\rNOWHERE/X.S28\r", "Error at file opening"},
     {"transmit a missing file", [](targetlink::telmor_state& s) { targetlink::files_transmit(s); }, "MISSING.S28\r", "Error at file opening"},
     {"display a missing file", targetlink::files_display, "MISSING.TXT\r", "Error at file opening"},
+    {"receive onto a folder", targetlink::files_receive, "400\r40F\rTHERE\r", "Error at file opening", folder_there},
+    {"receive onto a pipe", targetlink::files_receive, "400\r40F\rTHERE\r", "Error at file opening", pipe_there},
+    {"trace onto a folder", targetlink::processor_display_trace, "", "Error at trace file opening", trace_folder_there},
 };
 
 class file_transfer_refusals : public telmor_on_kv217, public ::testing::WithParamInterface<unopenable_case> {};
 
 // The pop-up, and the board left at rest: the next command finds it ready.
+// Whatever stood in the way is still what it was.
 TEST_P(file_transfer_refusals, say_so_and_leave_the_board_at_rest) {
+    if (GetParam().prepare != nullptr) GetParam().prepare(dir.path());
+    const auto there = [&] {
+        const fs::path where = dir.path() / (fs::exists(dir.path() / "TRACE.68K") ? "TRACE.68K" : "THERE");
+        return fs::status(where).type();
+    };
+    const fs::file_type before = there();
     watch_popups();
     console.type_text(GetParam().keys);
     GetParam().command(*state);
     EXPECT_NE(popup_seen().find(GetParam().popup), std::string::npos) << popup_seen();
     EXPECT_FALSE(fs::exists(dir.path() / "NOWHERE"));
+    EXPECT_EQ(there(), before);
     EXPECT_TRUE(targetlink::board_ready(state->link));
 }
 

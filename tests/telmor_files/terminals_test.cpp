@@ -11,17 +11,11 @@
 #include "targetlink/startup.h"
 #include "targetlink/terminals.h"
 #include "tests/support/scratch_files.h"
+#include "tests/telmor_files/byte_recorder.h"
 
 namespace {
 
-class recorder final : public targetlink::byte_sender {
-public:
-    int send(std::uint8_t byte) override {
-        sent.push_back(static_cast<char>(byte));
-        return 0;
-    }
-    std::string sent;
-};
+using recorder = test_support::byte_recorder;
 
 class terminals : public ::testing::Test {
 protected:
