@@ -1,5 +1,8 @@
 #include "targetlink/file_transfer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -138,6 +141,42 @@ void files_receive(telmor_state& state) {
     else report_capture(state, result);
 }
 
+// One character time of the board's line, in milliseconds.
+double character_ms(const telmor_state& state) {
+    const port_settings& port = state.serial.active_port() == 2 ? state.options.com2 : state.options.com1;
+    const platform::line_settings line = platform::decode_line_parameters(port.parameters());
+    const int bits = 1 + line.data_bits + (line.check == platform::parity::none ? 0 : 1) + line.stop_bits;
+    return 1000.0 * bits / std::max(1, line.baud);
+}
+
+// The board's answer to a sent line, as read_quiet takes it, except that the
+// exact echo of the line needs only two character times of silence to be
+// complete: 15 ms after each of a file's lines would add some 30 % to the
+// transfer at 9600 baud. An error the board gives later than that is seen
+// with the next line, or in the answer to the closing CR.
+void read_line_answer(telmor_state& state, std::string_view sent, reply_buffer& out, int settle_ms,
+                      transfer_stats* stats) {
+    board_link& link = state.link;
+    out.clear();
+    // A board that never stops talking cannot hold the transfer past the reply's limit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(link.limits.reply_total_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int byte = link.serial.serial_read();
+        if (byte >= 0) {
+            out.push(static_cast<char>(byte));
+            continue;
+        }
+        const int quiet = out.view() == sent && !out.cut() ? settle_ms : link.limits.quiet_ms;
+        if (!link.serial.ring().wait_for_byte(std::chrono::milliseconds(quiet))) {
+            if (stats != nullptr) {
+                ++stats->quiet_waits;
+                stats->quiet_wait_ms += quiet;
+            }
+            return;
+        }
+    }
+}
+
 void files_transmit(telmor_state& state, transfer_stats* stats) {
     board_link& link = state.link;
     toolkit::console_context& ui = state.ui;
@@ -168,6 +207,7 @@ void files_transmit(telmor_state& state, transfer_stats* stats) {
     if (stats != nullptr) stats->bytes_sent += 2;
     wait_for(link, etx);
 
+    const int settle_ms = std::max(2, static_cast<int>(std::ceil(2 * character_ms(state))));
     int counter = 1;
     std::string line;
     reply_of<601> reply;
@@ -187,11 +227,9 @@ void files_transmit(telmor_state& state, transfer_stats* stats) {
         }
         if (line.empty()) break;
         for (char ch : line) send_plain(link, static_cast<std::uint8_t>(ch));
-        read_quiet(link, reply);
+        read_line_answer(state, line, reply, settle_ms, stats);
         if (stats != nullptr) {
             ++stats->lines;
-            ++stats->quiet_waits;
-            stats->quiet_wait_ms += link.limits.quiet_ms;
             stats->bytes_sent += static_cast<long>(line.size());
             stats->bytes_received += static_cast<long>(reply.size());
         }
@@ -210,7 +248,12 @@ void files_transmit(telmor_state& state, transfer_stats* stats) {
     }
     send_plain(link, cr);
     if (stats != nullptr) stats->bytes_sent += 1;
-    wait_for(link, etx);
+    // The answer to the closing CR is read, not dropped: it may still hold an
+    // error the board gave late for the last line.
+    const bool stopped = link.lost;
+    reply.clear();
+    read_reply(link, etx, reply);
+    if (!stopped && !link.lost) check_reply(link, reply.view());
     clear_message_line(ui);
     lost_popup(link);
 }
