@@ -206,13 +206,16 @@ int serve(kv217_program& p) {
     const int input_fd = p.line_fd >= 0 ? p.line_fd : p.serial_pipe[0];
     char buffer[512];
     while (stop_requested == 0) {
-        std::string out = p.monitor.take_output();
-        p.pending += out;
+        // The output waits in the monitor while the line is slow or held by XOFF, so that
+        // a program that floods the line is paused there instead of filling memory here.
+        if (p.pending.size() < board::monitor::output_high_water) p.pending += p.monitor.take_output();
         const bool can_write = !p.pending.empty() && !p.monitor.output_held();
+        const bool may_run = p.monitor.running() && !p.monitor.output_full();
         pollfd fds[2] = {{input_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
         if (can_write && p.line_fd >= 0) fds[0].events |= POLLOUT;
-        // A running program gets slices between polls; an idle board sleeps in poll().
-        const int timeout = p.monitor.running() || (can_write && p.line_fd < 0) ? 0 : -1;
+        // A running program gets slices between polls; an idle board, or one whose
+        // program waits for the line to take its output, sleeps in poll().
+        const int timeout = may_run || (can_write && p.line_fd < 0) ? 0 : -1;
         const int ready = ::poll(fds, 2, timeout);
         if (ready < 0 && errno != EINTR) {
             std::perror("kv217: poll");
@@ -230,7 +233,7 @@ int serve(kv217_program& p) {
             std::perror("kv217: write");
             return 1;
         }
-        if (p.monitor.running()) p.monitor.work();
+        if (may_run) p.monitor.work();
     }
     return 0;
 }
@@ -276,7 +279,12 @@ int main(int argc, char** argv) {
         p.line_fd = pty->master;
         ::fcntl(p.line_fd, F_SETFL, ::fcntl(p.line_fd, F_GETFL) | O_NONBLOCK);
         // Holding the device side open ourselves keeps the line up between two telmors.
+        // Without it the line would hang up whenever no telmor has it open.
         p.hold_fd = ::open(pty->device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (p.hold_fd < 0) {
+            std::fprintf(stderr, "kv217: cannot open %s: %s\n", pty->device.c_str(), std::strerror(errno));
+            return 1;
+        }
         std::printf("TELMOR_COM1=%s telmor\n", pty->device.c_str());
         std::fflush(stdout);
     } else {

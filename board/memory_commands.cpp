@@ -124,9 +124,6 @@ void monitor::compare() {
 // An empty line searches: one "#M08#" line per match (at most 100), or "#M09#".
 void monitor::find() {
     ask_range([this](std::uint32_t first, std::uint32_t last) {
-        machine::machine_state& m = *board_.machine;
-        std::uint32_t missing = 0;
-        if (!range_mapped(m, first, last, missing)) return access_error(true, false, missing, no_opcode);
         ask_line("bytes: ", find_answer(first, last, std::string()));
     });
 }
@@ -143,7 +140,11 @@ monitor::line_handler monitor::find_answer(std::uint32_t first, std::uint32_t la
             // The CR's echo took the cursor back: the list is drawn again on its line.
             return ask_line_here(shown + " ", find_answer(first, last, longer));
         }
+        // The range is checked when the search starts: the PC reads the reply to the
+        // empty line, and not the one to the end address.
         machine::machine_state& m = *board_.machine;
+        std::uint32_t missing = 0;
+        if (!range_mapped(m, first, last, missing)) return access_error(true, false, missing, no_opcode);
         std::size_t listed = 0;
         if (!pattern.empty() && last - first + 1 >= pattern.size()) {
             for (std::uint32_t at = first; at + pattern.size() - 1 <= last; ++at) {

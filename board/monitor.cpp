@@ -97,11 +97,15 @@ void monitor::exception_reply(int code, std::string_view text) {
     ready();
 }
 
-// Bus and address errors: the marker line, the access line, the address (8 digits, so
-// that the opcode line starts within 9 characters of the address line), the opcode.
+// Bus and address errors: a line in words for a reader, then the marker with the access
+// code on one line, the address (8 digits, so that the opcode line starts 9 characters
+// after the address line) and the instruction word. From the marker's '#' to the end of
+// the instruction word are 27 characters: a PC that reads the reply in bursts and fetches
+// the rest only when it holds fewer than 27 characters from the marker on always has
+// the address and the instruction word.
 void monitor::access_error(bool bus, bool write, std::uint32_t address, std::string_view opcode) {
-    marker_line(bus ? "#E01# bus error" : "#E02# address error");
-    line(write ? "#C01# write" : "#C00# read");
+    line(std::string(bus ? "bus error" : "address error") + (write ? " on a write" : " on a read"));
+    marker_line(std::string(bus ? "#E01#" : "#E02#") + (write ? " #C01#" : " #C00#"));
     line(hex(address & 0xFFFFFF, 8));
     line(opcode);
     ready();

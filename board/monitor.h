@@ -7,6 +7,7 @@
 //     receive()          one byte (or many) from the line: echo, editing, commands
 //     work()             a slice of a running program's instructions
 //     running()          a program runs (work() has something to do)
+//     output_full()      so much output waits that a program is paused
 //     output_held()      the PC sent XOFF and no XON since
 //     take_output()      the bytes to send, emptied
 //
@@ -84,6 +85,8 @@ public:
     bool work(std::uint32_t budget = default_slice);
     // True while a program runs and is not waiting for a byte of the line.
     bool running() const { return run_.active && !run_.waiting_input; }
+    // True while so much output waits that work() runs nothing.
+    bool output_full() const { return output_.size() > output_high_water; }
     // True while the PC's XOFF holds the output back.
     bool output_held() const { return held_; }
     // The output not yet taken.

@@ -131,7 +131,9 @@ void monitor::step_and_show(std::uint32_t count) {
     if (ended) line("program ended");
     ask_line("steps (0 = end): ", [this](std::string_view a) {
         if (trimmed(a).empty()) return step_and_show(1);
-        const auto n = parse_hex(a, 8);
+        // At most FFFF steps: they run before the monitor reads the line again, so a
+        // larger count could not be stopped with ETX.
+        const auto n = parse_hex(a, 4);
         if (!n) return function_result(result::invalid_command, "not a step count");
         if (*n == 0) return ready();
         step_and_show(*n);
@@ -168,7 +170,7 @@ void monitor::start_run(run_kind kind, trace_condition condition) {
 bool monitor::work(std::uint32_t budget) {
     if (!run_.active) return false;
     if (run_.waiting_input) return false;
-    if (output_.size() > output_high_water) return true;
+    if (output_full()) return true;
     machine::machine_state& m = *board_.machine;
     for (std::uint32_t k = 0; k < budget; ++k) {
         const std::uint32_t pc = m.registers.working_pc & 0xFFFFFF;

@@ -102,14 +102,15 @@ const dialogue_case dialogue_cases[] = {
     {"modify bad register", {"R\r", "a8\r"}, "\r\n#E14#", ready_prompt.data()},
     {"reset registers", {"ri\r"}, "", ready_prompt.data()},
     {"dump", {"d\r", "400\r", "\r"}, "000400  70 00 4E 71", ready_prompt.data()},
-    {"dump unmapped", {"d\r", "100000\r", "\r"}, "\r\n#E01# bus error\r\n#C00#", ready_prompt.data()},
+    {"dump unmapped", {"d\r", "100000\r", "\r"}, "\r\n#E01# #C00#\r\n00100000\r\n----\r\n", ready_prompt.data()},
     {"compare equal", {"c\r", "400\r", "401\r", "400\r"}, "#M07#", ready_prompt.data()},
     {"compare differs", {"c\r", "400\r", "401\r", "402\r"}, "\r\n#M06# 000400 70  000402 4E", ready_prompt.data()},
     {"find", {"f\r", "400\r", "4ff\r", "4e\r", "71\r", "\r"}, "\r\n#M08# 000402", ready_prompt.data()},
+    {"find unmapped", {"f\r", "fff0\r", "10010\r", "12\r", "\r"}, "\r\n#E01# #C00#\r\n00010000", ready_prompt.data()},
     {"find nothing", {"f\r", "400\r", "4ff\r", "99\r", "\r"}, "\r\n#M09#", ready_prompt.data()},
     {"checksum", {"k\r", "400\r", "401\r"}, "\r\n0070\r\n", ready_prompt.data()},
     {"fill", {"i\r", "500\r", "50f\r", "aa\r"}, "", ready_prompt.data()},
-    {"fill unmapped", {"i\r", "fff0\r", "10010\r", "aa\r"}, "#C01# write\r\n00010000", ready_prompt.data()},
+    {"fill unmapped", {"i\r", "fff0\r", "10010\r", "aa\r"}, "#C01#\r\n00010000", ready_prompt.data()},
     {"bytes", {"s\r", "400\r", "\r", "77\r"}, "000402  4E  ", "\x03"},
     {"bytes dot ends", {"s\r", "400\r", "."}, ".\r\n>", ready_prompt.data()},
     {"insert", {"n\r", "400\r", "11\r", "\r"}, "", ready_prompt.data()},
@@ -117,9 +118,9 @@ const dialogue_case dialogue_cases[] = {
     {"move", {"m\r", "400\r", "407\r", "500\r"}, "", ready_prompt.data()},
     {"assemble", {"a\r", "600\r", "NOP\r"}, "4E71\r\n000602  ", "\x03"},
     {"assemble error", {"a\r", "600\r", "MOVE.Q D0\r"}, "\r\n#A", "\r\n000600  \x03"},
-    {"assemble odd", {"a\r", "601\r"}, "\r\n#E02# address error\r\n#C01# write\r\n00000601\r\n", ready_prompt.data()},
+    {"assemble odd", {"a\r", "601\r"}, "\r\n#E02# #C01#\r\n00000601\r\n", ready_prompt.data()},
     {"disassemble", {"u\r", "400\r", "3\r"}, "000402  4E71", ready_prompt.data()},
-    {"disassemble odd", {"u\r", "401\r"}, "\r\n#E02# address error\r\n#C00# read\r\n00000401\r\n", ready_prompt.data()},
+    {"disassemble odd", {"u\r", "401\r"}, "\r\n#E02# #C00#\r\n00000401\r\n", ready_prompt.data()},
     {"breakpoint append", {"B\r", "402\r", "\r"}, "", ready_prompt.data()},
     {"breakpoint odd", {"B\r", "403\r"}, "\r\n#F07#", ready_prompt.data()},
     {"breakpoint list", {"b\r"}, "no breakpoints", ready_prompt.data()},
@@ -135,6 +136,7 @@ const dialogue_case dialogue_cases[] = {
     {"reset", {"reset\r", "\r"}, "", ready_prompt.data()},
     {"help", {"?\r"}, "disassemble", ready_prompt.data()},
     {"step by PC", {"t\r", "P"}, "\r\n#M00#", "steps (0 = end): \x03"},
+    {"step count too large", {"t\r", "P", "10000\r"}, "\r\n#F06#", ready_prompt.data()},
     {"step ends", {"t\r", "P", "0\r"}, "", ready_prompt.data()},
     {"run to the monitor trap", {"g\r", "A", "400\r", "\r"}, "program ended", ready_prompt.data()},
     {"run no address cancels", {"G\r", "A", "\r"}, "", ready_prompt.data()},
@@ -209,13 +211,77 @@ TEST(BoardMonitor, AddressErrorOfARunCarriesAccessAddressAndOpcode) {
     EXPECT_EQ(b.reg(machine::reg_pc), 0x400u);  // the PC shows the faulting instruction
 }
 
+// check_reply as wait_run_end uses it: the run's output read in bursts of 30 bytes,
+// the last 30 characters of what came before kept in front of each; a bus or address
+// error seen with fewer than 27 characters from its marker on is completed up to ETX.
+// Wherever the bursts fall, the address and the opcode are found.
+struct access_reading {
+    bool seen = false;
+    std::string access, address, opcode;
+};
+
+std::string line_at(std::string_view text, std::size_t at) {
+    while (at < text.size() && (text[at] == '\r' || text[at] == '\n')) ++at;
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string out(text.substr(at, end - at));
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return out;
+}
+
+access_reading read_run_end(std::string_view output, std::size_t first_burst) {
+    std::string accumulated;
+    std::size_t at = 0;
+    std::size_t burst = first_burst;
+    while (at < output.size()) {
+        std::string chunk(output.substr(at, burst));
+        at += chunk.size();
+        burst = 30;
+        if (accumulated.size() > 30) accumulated.erase(0, accumulated.size() - 30);
+        accumulated += chunk;
+        const std::size_t found = accumulated.find("\r\n#E");
+        if (found == std::string::npos || accumulated.size() < found + 7 || accumulated[found + 6] != '#') continue;
+        std::string reply = accumulated.substr(found + 2);
+        if (reply.size() < 27) {
+            const std::size_t etx = output.find('\x03', at);
+            reply += output.substr(at, etx - at);
+        }
+        access_reading r;
+        r.seen = true;
+        std::size_t c = reply.find("#C00#");
+        r.access = c != std::string::npos ? "read" : "write";
+        if (c == std::string::npos) c = reply.find("#C01#");
+        if (c == std::string::npos) return r;
+        const std::size_t address_line = reply.find('\n', c);
+        if (address_line == std::string::npos) return r;
+        r.address = line_at(reply, address_line + 1);
+        if (address_line + 1 + 9 <= reply.size()) r.opcode = line_at(reply, address_line + 1 + 9);
+        return r;
+    }
+    return {};
+}
+
+TEST(BoardMonitor, AccessErrorOfARunIsReadWholeWhereverTheBurstsFall) {
+    bench b;
+    // MOVE.W $401,D0 at 400, then the monitor trap.
+    b.poke(0x400, {0x30, 0x38, 0x04, 0x01, 0x4E, 0x4F});
+    b.say("g\r"), b.say("P");
+    const std::string output = b.say("s");
+    for (std::size_t first = 1; first <= 30; ++first) {
+        const access_reading r = read_run_end(output, first);
+        ASSERT_TRUE(r.seen) << first;
+        EXPECT_EQ(r.access, "read") << first;
+        EXPECT_EQ(r.address, "00000401") << "first burst " << first << ": " << output;
+        EXPECT_EQ(r.opcode, "3038") << "first burst " << first << ": " << output;
+    }
+}
+
 TEST(BoardMonitor, WriteToUnmappedMemoryIsABusErrorWrite) {
     bench b;
     // MOVE.B D0,$100000 (absolute long), then the trap.
     b.poke(0x400, {0x13, 0xC0, 0x00, 0x10, 0x00, 0x00, 0x4E, 0x4F});
     b.say("g\r"), b.say("P");
     const std::string reply = b.say("\r");
-    EXPECT_NE(reply.find("\r\n#E01# bus error\r\n#C01# write\r\n00100000\r\n13C0\r\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("\r\nbus error on a write\r\n#E01# #C01#\r\n00100000\r\n13C0\r\n"), std::string::npos) << reply;
     EXPECT_TRUE(reply.ends_with(ready_prompt));
 }
 
