@@ -45,6 +45,14 @@ void monitor::line(std::string_view text) {
     put(text);
 }
 
+// An error marker always follows a whole CR LF, even right after a CR's echo:
+// a PC that took that echo with the command word still finds the marker after
+// a line break.
+void monitor::marker_line(std::string_view text) {
+    put("\r\n");
+    put(text);
+}
+
 void monitor::ready() {
     input_ = input_state::command;
     pending_line_ = nullptr;
@@ -78,21 +86,21 @@ void monitor::ask_key(std::string_view prompt, key_handler next) {
 void monitor::function_result(int code, std::string_view text) {
     char marker[16];
     std::snprintf(marker, sizeof marker, "#F%02d# ", code);
-    line(std::string(marker) + std::string(text));
+    marker_line(std::string(marker) + std::string(text));
     ready();
 }
 
 void monitor::exception_reply(int code, std::string_view text) {
     char marker[16];
     std::snprintf(marker, sizeof marker, "#E%02d# ", code);
-    line(std::string(marker) + std::string(text));
+    marker_line(std::string(marker) + std::string(text));
     ready();
 }
 
 // Bus and address errors: the marker line, the access line, the address (8 digits, so
 // that the opcode line starts within 9 characters of the address line), the opcode.
 void monitor::access_error(bool bus, bool write, std::uint32_t address, std::string_view opcode) {
-    line(bus ? "#E01# bus error" : "#E02# address error");
+    marker_line(bus ? "#E01# bus error" : "#E02# address error");
     line(write ? "#C01# write" : "#C00# read");
     line(hex(address & 0xFFFFFF, 8));
     line(opcode);

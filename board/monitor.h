@@ -147,6 +147,7 @@ private:
     void put_byte(std::uint8_t byte);
     void new_line();
     void line(std::string_view text);
+    void marker_line(std::string_view text);
     void end_mark() { put_byte(etx); }
     void ready();
     void ask_line(std::string_view prompt, line_handler next, bool dot_ends = false);

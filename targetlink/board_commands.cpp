@@ -102,10 +102,11 @@ void registers_display(board_link& link) {
     reply_of<registers_reply_size> reply;
     read_reply(link, etx, reply);
     if (lost_popup(link)) return;
-    if (!check_reply(link, reply.view())) return;
     const auto marker = find_text(reply.view(), registers_marker);
     if (!marker) {
-        error_popup(link.ui, protocol_text(protocol_message::unexpected_reply, link.ui.language));
+        // No register lines: the board's error when it sent one, else a word of our own.
+        if (check_reply(link, reply.view()))
+            error_popup(link.ui, protocol_text(protocol_message::unexpected_reply, link.ui.language));
         return;
     }
     show_register_lines(link.ui, reply.view().substr(*marker));

@@ -42,7 +42,8 @@ inline constexpr std::string_view registers_marker = "\r\n#M00#";
 // --- Registers ---------------------------------------------------------------------
 // Registers/Display: readiness check, "r" CR, the reply up to ETX; lines 2 to
 // 6 from the marker's line go into the register area. A reply without the
-// marker shows "Unexpected reply from the board"; a silent board "System not ready".
+// marker shows the board's error reply, or "Unexpected reply from the board"
+// when it is none; a silent board "System not ready".
 void registers_display(board_link& link);
 // Registers/Modify: a register name (asked until valid), its new value (empty keeps it).
 void registers_modify(board_link& link);

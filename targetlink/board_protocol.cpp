@@ -56,11 +56,18 @@ std::optional<std::size_t> marker_at(std::string_view reply, std::string_view ta
     return at + 2;
 }
 
-// The code of "#Xnn#" at `at`: two decimal digits and the closing '#'.
+// The code of "#Xnn#" at `at`: the closing '#' four places after the first,
+// and the decimal number that follows "#X" (blanks and a sign before its
+// digits, as the board's numbers are read; no digits read as 0).
 std::optional<int> code_at(std::string_view reply, std::size_t at) {
     if (at + 4 >= reply.size() || reply[at + 4] != '#') return std::nullopt;
-    if (!is_digit(reply[at + 2]) || !is_digit(reply[at + 3])) return std::nullopt;
-    return (reply[at + 2] - '0') * 10 + (reply[at + 3] - '0');
+    std::size_t i = at + 2;
+    while (i < reply.size() && (reply[i] == ' ' || (reply[i] >= '\t' && reply[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < reply.size() && (reply[i] == '+' || reply[i] == '-')) negative = reply[i++] == '-';
+    int code = 0;
+    for (; i < reply.size() && is_digit(reply[i]); ++i) code = code * 10 + (reply[i] - '0');
+    return negative ? -code : code;
 }
 
 // The line that starts after the first LF at or after `from`, without its LF.
@@ -260,7 +267,9 @@ capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::s
         }
         used = 0;
     };
-    const auto deadline = after(link.limits.reply_total_ms);
+    // No limit on the whole: a file takes as long as its size at the line's
+    // rate. A board that stops sending ends it, and so does Esc.
+    const auto deadline = clock_type::time_point::max();
     bool ended = false;
     for (;;) {
         const int got = next_byte(link, deadline);
@@ -270,7 +279,15 @@ capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::s
             break;
         }
         block[used++] = static_cast<char>(got);
-        if (used == block.size()) write_block();
+        if (used == block.size()) {
+            write_block();
+            // A board that never stops sending would hold telmor for good: Esc
+            // stops it (ETX) and the capture ends unfinished.
+            if (const auto key = link.ui.console.poll_key(); key && *key == platform::key::esc) {
+                send_plain(link, etx);
+                break;
+            }
+        }
     }
     write_block();
     if (file == nullptr) return capture_result::cannot_create;
@@ -358,13 +375,13 @@ void clear_message_line(toolkit::console_context& ui) {
 
 bool check_reply(board_link& link, std::string_view reply) {
     if (const auto at = marker_at(reply, "#F")) {
-        if (const auto code = code_at(reply, *at); code && *code < function_result_codes) {
+        if (const auto code = code_at(reply, *at); code && *code >= 0 && *code < function_result_codes) {
             error_popup(link.ui, function_result_text(*code, link.ui.language));
             return false;
         }
     }
     if (const auto at = marker_at(reply, "#E")) {
-        if (const auto code = code_at(reply, *at); code && *code < exception_codes) {
+        if (const auto code = code_at(reply, *at); code && *code >= 0 && *code < exception_codes) {
             exception_popup(link, reply, *at, *code);
             return false;
         }

@@ -15,7 +15,8 @@
 //
 // Every wait for the board has a limit: an echo, wait_for and read_reply give
 // up when the board is silent for `idle_ms` or has not finished after
-// `reply_total_ms` (a board flooding the line). A wait that gives up marks
+// `reply_total_ms` (a board flooding the line; start-up widens it for slow
+// rates). capture_to_file has the silence limit only. A wait that gives up marks
 // the link `lost`; the rest of the command's script then runs without
 // waiting, and the command reports "System not ready" (lost_popup).
 #pragma once
@@ -145,7 +146,8 @@ enum class capture_result { saved, cannot_create, write_failed, no_end };
 // Bytes up to the terminator into the file of the DOS name, 512 at a time,
 // each block with an XOFF before and an XON after its write. The file takes
 // its name only when every byte was written and the terminator came; else
-// an older file of that name stays as it was.
+// an older file of that name stays as it was. Esc between blocks sends ETX
+// and ends the capture unfinished (no_end).
 capture_result capture_to_file(board_link& link, std::uint8_t terminator, std::string_view dos_name);
 
 // --- reading replies ------------------------------------------------------------

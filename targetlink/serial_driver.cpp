@@ -1,5 +1,6 @@
 #include "targetlink/serial_driver.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace targetlink {
@@ -13,8 +14,12 @@ int receive_ring::put(std::uint8_t byte) {
         put_index_ = next;
         ++fill_count_;
         // Sent from here, under the lock, so it goes out before the board can
-        // send much more; exactly at 1842, so it goes once per filling.
-        if (fill_count_ == xoff_fill) flow_state_ = sender_.send(xoff) == 0 ? flow_stopped : flow_xoff_failed;
+        // send much more. The count can come back to 1842 while the program
+        // takes bytes and the board has not stopped yet: the XOFF in force is
+        // not sent again, because a second one that failed would leave the
+        // board stopped with no XON ever to follow.
+        if (fill_count_ == xoff_fill && flow_state_ != flow_stopped)
+            flow_state_ = sender_.send(xoff) == 0 ? flow_stopped : flow_xoff_failed;
         bytes_[static_cast<std::size_t>(at)] = byte;
     }
     arrived_.notify_all();
@@ -73,10 +78,17 @@ int serial_driver::send(std::uint8_t byte) {
 int serial_driver::serial_send(std::uint8_t byte) { return send(byte); }
 
 int serial_driver::serial_read_wait(int ms) {
-    const int byte = ring_.read();
+    int byte = ring_.read();
     if (byte >= 0) return byte;
-    ring_.wait_for_byte(std::chrono::milliseconds(ms < 0 ? 0 : ms));
-    return ring_.read();
+    // An XON or XOFF that arrives during the wait wakes it but is no byte
+    // for the caller: the wait goes on to its end.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        ring_.wait_for_byte(std::max(left, std::chrono::milliseconds(0)));
+        byte = ring_.read();
+    } while (byte < 0 && std::chrono::steady_clock::now() < until);
+    return byte;
 }
 
 bool serial_driver::serial_set_line(int bios_port, std::uint8_t parameters) {

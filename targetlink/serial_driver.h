@@ -25,6 +25,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -167,7 +168,7 @@ private:
     std::mutex send_lock_;
     platform::serial_line com1_;
     platform::serial_line com2_;
-    int active_ = 1;
+    std::atomic<int> active_{1};  // read by the receiver thread's XOFF
     bool settings_saved_ = false;
     break_mode break_mode_ = break_mode::default_action;
     break_mode saved_break_mode_ = break_mode::default_action;

@@ -7,8 +7,12 @@
 
 #include "common/catalog.h"
 #include "platform/screen.h"
+#include "platform/serial_line.h"
 #include "targetlink/board_commands.h"
+#include "targetlink/dos_shell.h"
+#include "targetlink/file_transfer.h"
 #include "targetlink/screen_areas.h"
+#include "targetlink/terminals.h"
 
 namespace targetlink {
 namespace {
@@ -96,6 +100,16 @@ void show_hint_screen(toolkit::console_context& ui, std::string_view line23) {
     platform::clear_window(s);
 }
 
+// The whole-reply limit for the board's line: the longest reply twice over
+// at its rate and framing (a 2000-byte reply takes over three minutes at 110
+// baud), never below the limit already set.
+int reply_limit_ms(std::uint8_t parameters, int limit_now) {
+    const platform::line_settings line = platform::decode_line_parameters(parameters);
+    const long bits = 1 + line.data_bits + (line.check == platform::parity::none ? 0 : 1) + line.stop_bits;
+    const long ms = 2L * static_cast<long>(max_joined_reply) * bits * 1000L / line.baud;
+    return static_cast<int>(std::max<long>(limit_now, ms));
+}
+
 }  // namespace
 
 void configure_ports(telmor_state& state) {
@@ -113,6 +127,8 @@ void configure_ports(telmor_state& state) {
         serial.serial_set_line(0, o.com1.parameters());
         serial.serial_select_port(1);
     }
+    const port_settings& board_port = o.com1_used ? o.com1 : o.com2;
+    state.link.limits.reply_total_ms = reply_limit_ms(board_port.parameters(), state.link.limits.reply_total_ms);
 }
 
 void show_banner(toolkit::console_context& ui) {
@@ -229,6 +245,18 @@ after_command run_command(telmor_state& state, command which) {
         case command::time_set: time_set(state.link); break;
         case command::time_display: time_display(state.link); break;
         case command::time_stop: time_stop(state.link); break;
+        case command::files_receive: files_receive(state); break;
+        case command::files_transmit: files_transmit(state); break;
+        case command::files_display: files_display(state); break;
+        case command::processor_display_trace: processor_display_trace(state); break;
+        case command::system_calculator: run_calculator(state.ui, state.calculator); break;
+        case command::processor_connect: monitor_terminal(state, false); return after_command::screen_redrawn;
+        case command::system_monitor: monitor_terminal(state, true); return after_command::screen_redrawn;
+        case command::system_shell: system_shell(state); return after_command::screen_redrawn;
+        case command::system_aux_terminal:
+            if (state.aux_port_available != 2) break;  // no second port: the item does nothing
+            aux_terminal(state);
+            return after_command::screen_redrawn;
         default: break;  // the other leaves come with their commands
     }
     return after_command::stay;

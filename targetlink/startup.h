@@ -22,6 +22,7 @@ namespace targetlink {
 
 // Step 6 of the options: COM2 first when used (then the auxiliary terminal
 // may use it if COM1 is used too), then COM1 when used or when no -c was given.
+// The board link's whole-reply limit is widened to suit the board port's rate.
 void configure_ports(telmor_state& state);
 
 // The banner on the whole screen, the cursor shown at column 1 of row 20.

@@ -2,7 +2,8 @@
 //
 //   telmor_state   options, the console context, the serial driver and the
 //                  board link over them, the terminals' screen images and the
-//                  flags of the board commands
+//                  flags of the board commands, the terminal capture and the
+//                  calculator
 #pragma once
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "targetlink/board_protocol.h"
+#include "targetlink/calculator.h"
+#include "targetlink/capture.h"
 #include "targetlink/command_line.h"
 #include "targetlink/screen_images.h"
 #include "targetlink/serial_driver.h"
@@ -34,6 +37,8 @@ struct telmor_state {
     bool trace_pending = true;     // Processor/Trace ran and the trace was not fetched yet
     bool board_not_ready = false;  // the start-up handshake got no answer
     int aux_port_available = 1;    // 2: COM2 is free for the auxiliary terminal
+    capture_state capture;         // the monitor terminal's Alt-C
+    calculator_state calculator;   // its mode is kept between openings
 };
 
 }  // namespace targetlink

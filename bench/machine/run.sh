@@ -5,10 +5,12 @@
 # Then the same program with an output port that it never touches (-o 060000, in a
 # block of its own) against the same map without it, run in turn: a port must cost
 # the accesses that cannot reach it next to nothing. The same with -x (exception
-# processing on). Last, when valgrind is at hand, host instructions per emulated
-# instruction counted by callgrind over 100,000 instructions of the benchmark
-# (a run of 200,000 less a run of 100,000, so that start-up counts for nothing),
-# plain, with the port and with -x: the port and -x must stay within 10 % of plain.
+# processing on), and with -H (the hardware-exact mode of kv217, which must stay
+# within 5 % of the default mode). Last, when valgrind is at hand, host instructions
+# per emulated instruction counted by callgrind over 100,000 instructions of the
+# benchmark (a run of 200,000 less a run of 100,000, so that start-up counts for
+# nothing), plain, with the port, with -x and with -H: the port and -x must stay
+# within 10 % of plain, -H within 5 %.
 #   bench/machine/run.sh BIN_DIR [RUNS]
 set -euo pipefail
 bin=${1:?usage: run.sh BIN_DIR [RUNS]}
@@ -80,6 +82,17 @@ awk -v a="$(median "${plain[@]}")" -v b="$(median "${with_x[@]}")" -v n="$runs" 
     'BEGIN { printf "machine: %.1f M instructions/s with -x (%.0f %% of the run without; medians of %d runs)\n",
              b / 1e6, 100 * b / a, n }'
 
+# The two modes in turn, as the port runs are.
+rules=()
+exact=()
+for ((i = 0; i < runs; i++)); do
+    rules+=("$(run_once -s "$work/ports.state")")
+    exact+=("$(run_once -s "$work/ports.state" -H)")
+done
+awk -v a="$(median "${rules[@]}")" -v b="$(median "${exact[@]}")" -v n="$runs" \
+    'BEGIN { printf "machine: %.1f M instructions/s with the system rules, %.1f M hardware-exact (-H, %.0f %%; medians of %d runs)\n",
+             a / 1e6, b / 1e6, 100 * b / a, n }'
+
 # Host instructions that callgrind counts for simrun with the options over n instructions.
 host_instructions() {
     local n=$1; shift
@@ -100,9 +113,11 @@ if command -v valgrind > /dev/null; then
     plain_cost=$(per_instruction -s "$work/ports.state")
     port_cost=$(per_instruction -s "$work/ports.state" -o 060000)
     x_cost=$(per_instruction -s "$work/ports.state" -x)
-    awk -v a="$plain_cost" -v b="$port_cost" -v c="$x_cost" 'BEGIN {
+    exact_cost=$(per_instruction -s "$work/ports.state" -H)
+    awk -v a="$plain_cost" -v b="$port_cost" -v c="$x_cost" -v d="$exact_cost" 'BEGIN {
         printf "machine: %.1f host instructions per emulated instruction (callgrind, 100,000 instructions of BENCH68K)\n", a
         printf "machine: %.1f with -o 060000 (%+.1f %%), %.1f with -x (%+.1f %%)\n", b, 100 * (b - a) / a, c, 100 * (c - a) / a
+        printf "machine: %.1f hardware-exact with -H (%+.1f %%)\n", d, 100 * (d - a) / a
     }'
 else
     echo "machine: valgrind not found: the callgrind figures are skipped"

@@ -122,16 +122,13 @@ status_code quick(machine_state& m, std::uint16_t word, const pattern_row& row) 
                    flag_rule::set_x);
 }
 
-// ADDX, SUBX: bit 3 chooses Dy,Dx or -(Ay),-(Ax); the destination (bits 11-9)
-// is evaluated before the source (bits 2-0).
+// ADDX, SUBX: bit 3 chooses Dy,Dx or -(Ay),-(Ax).
 status_code extended(machine_state& m, std::uint16_t word, arith op) {
     const unsigned size = size_from_field(word);
     if (size == 0) return st::illegal_instruction_size;
     const unsigned mode = bits(word, 3, 3) != 0 ? 4 : 0;
     operand destination, source;
-    status_code s = evaluate_ea(m, mode << 3 | register_field(word), size, excluded::none, destination);
-    if (s != st::ok) return s;
-    s = evaluate_ea(m, mode << 3 | ea_register_field(word), size, excluded::none, source);
+    const status_code s = evaluate_operand_pair(m, word, mode, size, source, destination);
     if (s != st::ok) return s;
     return combine(m, op, source, destination, size, flag_rule::extended,
                    flag(m.registers.slot[reg_sr], sr_x));
@@ -158,14 +155,12 @@ status_code addx_memory(machine_state& m, host&, std::uint16_t word, const patte
 status_code subx_registers(machine_state& m, host&, std::uint16_t word, const pattern_row&) { return extended(m, word, arith::subtract); }
 status_code subx_memory(machine_state& m, host&, std::uint16_t word, const pattern_row&) { return extended(m, word, arith::subtract); }
 
-// CMPM (Ay)+,(Ax)+: (Ax)+ is evaluated first and is the destination.
+// CMPM (Ay)+,(Ax)+: (Ax)+ is the destination.
 status_code cmpm(machine_state& m, host&, std::uint16_t word, const pattern_row&) {
     const unsigned size = size_from_field(word);
     if (size == 0) return st::illegal_instruction_size;
     operand destination, source;
-    status_code s = evaluate_ea(m, 3u << 3 | register_field(word), size, excluded::none, destination);
-    if (s != st::ok) return s;
-    s = evaluate_ea(m, 3u << 3 | ea_register_field(word), size, excluded::none, source);
+    const status_code s = evaluate_operand_pair(m, word, 3, size, source, destination);
     if (s != st::ok) return s;
     return combine(m, arith::compare, source, destination, size, flag_rule::keep_x);
 }

@@ -41,13 +41,11 @@ void decimal_flags(std::uint32_t& sr, const decimal_result& r) {
     if (r.value != 0) sr &= ~sr_z;
 }
 
-// Bit 3: Dy,Dx or -(Ay),-(Ax); the destination (bits 11-9) is evaluated first.
+// Bit 3: Dy,Dx or -(Ay),-(Ax); the operands in the order of the mode, as ADDX's.
 status_code decimal_pair(machine_state& m, std::uint16_t word, bool subtract) {
     const unsigned mode = bits(word, 3, 3) != 0 ? 4 : 0;
     operand destination, source;
-    status_code s = evaluate_ea(m, mode << 3 | register_field(word), 1, excluded::none, destination);
-    if (s != st::ok) return s;
-    s = evaluate_ea(m, mode << 3 | ea_register_field(word), 1, excluded::none, source);
+    status_code s = evaluate_operand_pair(m, word, mode, 1, source, destination);
     if (s != st::ok) return s;
     std::uint32_t src = 0, dst = 0;
     s = read_operand(m, source, 1, src);

@@ -22,6 +22,8 @@ status_code move(machine_state& m, std::uint16_t word, const pattern_row& row, u
     operand source, destination;
     status_code s = evaluate_ea(m, bits(word, 5, 0), size, source_excluded, source);
     if (s != st::ok) return s;
+    std::uint32_t held = 0;
+    hold_register_source(source, held);
     s = evaluate_ea(m, move_destination_field(word), size, row.excluded, destination);
     if (s != st::ok) return s;
     std::uint32_t value = 0;
@@ -75,18 +77,24 @@ status_code moveq(machine_state& m, host&, std::uint16_t word, const pattern_row
 // Registers to memory: the mask word first, then the effective address. With
 // -(An) the mask is reversed (bit 0 = A7 ... bit 15 = D0) and the registers go
 // downwards from An - size; An then holds the address of the last one written.
+// An in the list is stored as the pre-decrement left it (An - size) under the
+// system's rules, and as it was before the instruction hardware-exact (the MC68000).
 status_code movem_to_memory(machine_state& m, host&, std::uint16_t word, const pattern_row& row) {
     const unsigned size = row.size;
+    const unsigned base_register = 8 + ea_register_field(word);
+    const std::uint32_t initial_base = movem_register(m, base_register);
     std::uint16_t mask = 0;
     std::uint32_t address = 0;
     status_code s = movem_operands(m, word, row, mask, address);
     if (s != st::ok) return s;
     const bool downwards = ea_mode_field(word) == 4;
+    const bool initial_base_stored = downwards && m.hardware_exact();
     std::uint32_t last_written = address;
     for (unsigned bit = 0; bit < 16; ++bit) {
         if ((mask & (1U << bit)) == 0) continue;
         const unsigned reg = downwards ? 15 - bit : bit;
-        s = write_operand(m, operand{nullptr, address}, size, movem_register(m, reg));
+        const std::uint32_t value = initial_base_stored && reg == base_register ? initial_base : movem_register(m, reg);
+        s = write_operand(m, operand{nullptr, address}, size, value);
         if (s != st::ok) return s;
         last_written = address;
         address = downwards ? address - size : address + size;

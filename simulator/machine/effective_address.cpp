@@ -27,16 +27,6 @@ std::uint8_t space_code(const machine_state& m) {
     return m.flags.program_space != 0 ? program_code(m) : data_code(m);
 }
 
-// A brief extension word: index register (bit 15 A/D, bits 14-12, bit 11 long),
-// displacement in bits 7-0. Bits 10-8 are ignored.
-std::uint32_t brief_extension(machine_state& m, std::uint16_t ext) {
-    const unsigned r = bits(ext, 14, 12);
-    const std::uint32_t index = bits(ext, 15, 15) != 0 ? address_register(m, r)
-                                                       : m.registers.data_register(static_cast<int>(r));
-    const std::uint32_t sized = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
-    return sized + sign_extend_byte(ext);
-}
-
 }  // namespace
 
 status_code fetch_word(machine_state& m, std::uint16_t& word) {
@@ -167,6 +157,18 @@ status_code register_form_operands(machine_state& m, std::uint16_t word, ea_mode
     }
     source = dn;
     return evaluate_ea(m, bits(word, 5, 0), size, excluded, destination);
+}
+
+status_code evaluate_operand_pair(machine_state& m, std::uint16_t word, unsigned mode, unsigned size,
+                                  operand& source, operand& destination) {
+    const unsigned source_field = mode << 3 | ea_register_field(word);
+    const unsigned destination_field = mode << 3 | register_field(word);
+    const bool source_first = m.hardware_exact();
+    const status_code s = evaluate_ea(m, source_first ? source_field : destination_field, size, excluded::none,
+                                      source_first ? source : destination);
+    if (s != st::ok) return s;
+    return evaluate_ea(m, source_first ? destination_field : source_field, size, excluded::none,
+                       source_first ? destination : source);
 }
 
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,

@@ -12,7 +12,10 @@
 //   read_ea()              evaluate_ea, then read the operand
 //   store_with_flags()     store a result, then the SR that goes with it
 //   register_form_operands()  source and destination of ADD, SUB, CMP, AND, OR, EOR
+//   evaluate_operand_pair()   source and destination of ADDX, SUBX, ABCD, SBCD, CMPM, in the mode's order
 //   move_operand()         read one operand, store it into another
+//   brief_extension()      index and displacement of a brief extension word
+//   hold_register_source() a register source read now, before its destination is evaluated
 //   fetch_word()           the extension word at the working PC
 //   fetch_immediate()      immediate data of a size (byte: the low byte of one word)
 //   stack_pointer()        A7 as the S bit selects it
@@ -92,9 +95,34 @@ status_code store_with_flags(machine_state& m, const operand& op, unsigned size,
 status_code register_form_operands(machine_state& m, std::uint16_t word, ea_modes excluded, operand& source,
                                    operand& destination, unsigned& size);
 
+// A register source (Dn, An) becomes its value now, kept in cell: the source is
+// evaluated first, so a destination's -(An) or (An)+ of the same register must not
+// change what is moved (MOVE.L A7,-(A7) stores A7 as it was).
+inline void hold_register_source(operand& source, std::uint32_t& cell) {
+    if (!source.in_register()) return;
+    cell = *source.reg;
+    source.reg = &cell;
+}
+
+// The operands of ADDX, SUBX, ABCD, SBCD (mode 0 or 4) and CMPM (mode 3): bits 2-0
+// name the source, bits 11-9 the destination. The system's rules evaluate the
+// destination first, a hardware-exact machine the source, as the MC68000 does: with
+// one register for both, the two addresses swap between the modes.
+status_code evaluate_operand_pair(machine_state& m, std::uint16_t word, unsigned mode, unsigned size,
+                                  operand& source, operand& destination);
+
 // Reads the source and stores it into the destination; value is the moved value.
 status_code move_operand(machine_state& m, const operand& source, const operand& destination,
                          unsigned size, std::uint32_t& value);
+
+// A brief extension word: index register (bit 15 A/D, bits 14-12, bit 11 long),
+// displacement in bits 7-0. Bits 10-8 are ignored.
+inline std::uint32_t brief_extension(machine_state& m, std::uint16_t ext) {
+    const int r = static_cast<int>(bits(ext, 14, 12));
+    const std::uint32_t index = bits(ext, 15, 15) != 0 ? m.registers.address_register(r) : m.registers.data_register(r);
+    const std::uint32_t sized = bits(ext, 11, 11) != 0 ? index : sign_extend_word(index);
+    return sized + sign_extend_byte(ext);
+}
 
 // The word at the working PC, which advances by 2.
 status_code fetch_word(machine_state& m, std::uint16_t& word);

@@ -42,6 +42,11 @@ void trace_text(host& h, std::string_view text) {
     if (h.tracing()) h.trace(text);
 }
 
+// The illegal words: ILLEGAL, any word without a row, and the A and F lines.
+constexpr bool is_illegal_word(status_code s) {
+    return s == st::illegal_instruction || s == st::illegal_4afc || s == st::line_1010 || s == st::line_1111;
+}
+
 void forget_pending(machine_state& m) {
     if (m.flags.pending_exceptions > 0) --m.flags.pending_exceptions;
 }
@@ -162,6 +167,9 @@ status_code trap_processing(machine_state& m, host& h, status_code outcome) {
         forget_pending(m);
         return st::ok;
     }
+    // The system's rules save the address after an illegal word; the MC68000 saves the
+    // word's own address, where a line A or F handler finds the word it emulates.
+    if (m.hardware_exact() && is_illegal_word(outcome)) m.registers.working_pc = m.instruction_address;
     return take_short_exception(m, trap_vector(outcome));
 }
 

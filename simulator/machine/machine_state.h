@@ -63,6 +63,9 @@ struct machine_state {
 
     // A machine with the given settings (the default store of voskar and simrun).
     explicit machine_state(const machine_settings& settings = {}) : memory(registers, settings) {}
+    // True for a machine made hardware-exact (the MC68000 where the system's rules
+    // differ); the memory map keeps the mode it was made with.
+    bool hardware_exact() const { return memory.hardware_exact(); }
     // True when the next instruction cannot simply run: a request is pending, T is
     // set, or the processor is stopped or halted. The one condition a run loop
     // tests per instruction.

@@ -105,6 +105,8 @@ constexpr std::array<std::uint32_t, n> slow_pages(std::uint32_t slow) {
 
 memory_map::memory_map(const register_file& registers, const machine_settings& settings)
     : registers_(&registers),
+      mode_(settings.mode),
+      address_mask_(settings.mode == processor_mode::hardware_exact ? highest_address : 0xFFFFFFFFU),
       store_(std::clamp<std::uint32_t>(settings.store_size, 1, largest_store_size), 0),
       port_pages_(page_count, 1),
       page_table_(page_count, page_slow) {
@@ -199,6 +201,7 @@ status_code memory_map::create_block(std::string_view name, std::uint32_t first,
 }
 
 const memory_block* memory_map::find_block(std::uint32_t address) const {
+    address &= address_mask_;
     auto after = first_block_above(blocks_, address);
     if (after == blocks_.begin()) return nullptr;
     const memory_block& block = *std::prev(after);
@@ -284,27 +287,30 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
     access_.direction = 1;
     const bool supervisor = registers_->supervisor();
     const bool monitor = access_.monitor != 0;
-    access_.address = address;
+    // The bus address (masked, wrapping hardware-exact) beside the caller's, which
+    // advances by the bytes done.
+    std::uint32_t at = address & address_mask_;
+    access_.address = at;
     // A read checks the alignment before it looks at any block.
-    if ((address & 1) != 0 && count > 1) return st::odd_address;
+    if ((at & 1) != 0 && count > 1) return st::odd_address;
     const memory_block* block = read_cache_;
     if (block == nullptr || count == 0) {
-        block = lookup(address);
+        block = lookup(at);
         if (block == nullptr) return st::no_such_position;
         read_cache_ = block;
     }
     for (std::uint16_t k = 0; k < count; ++k) {
-        if (!block->contains(address)) {
-            block = lookup(address);
+        if (!block->contains(at)) {
+            block = lookup(at);
             if (block == nullptr) return st::no_such_position;
             read_cache_ = block;
         }
         if (!supervisor && !monitor && block->supervisor_only()) return st::supervisor_memory;
-        const std::uint32_t index = block->index_of(address);
+        const std::uint32_t index = block->index_of(at);
         std::uint8_t byte = store_[index];
-        if (!monitor && port_page(address)) {
+        if (!monitor && port_page(at)) {
             std::uint8_t value = 0;
-            const int answer = ports_->port_read_hook(address, supervisor, value);
+            const int answer = ports_->port_read_hook(at, supervisor, value);
             if (answer == 0) {
                 store_[index] = value;
                 byte = value;
@@ -313,7 +319,8 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
             }
         }
         out[k] = byte;
-        access_.address = ++address;
+        ++address;
+        access_.address = at = (at + 1) & address_mask_;
         if (index >= next_free_) return st::store_limit;
     }
     return st::ok;
@@ -321,6 +328,7 @@ status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, st
 
 status_code memory_map::begin_write(std::uint32_t address, std::uint16_t count) {
     build_pages_if_forgotten();
+    address &= address_mask_;
     access_.direction = 0;
     access_.address = address;
     // A write looks at the block before the alignment. The start address is always
@@ -339,9 +347,10 @@ status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte
     const bool supervisor = registers_->supervisor();
     const bool monitor = access_.monitor != 0;
     const memory_block* block = write_cache_;
+    std::uint32_t at = address & address_mask_;  // the bus address, as in read_bytes
     for (std::uint16_t k = 0; k < count; ++k) {
-        if (!block->contains(address)) {
-            block = lookup(address);
+        if (!block->contains(at)) {
+            block = lookup(at);
             if (block == nullptr) return st::no_such_position;
             write_cache_ = block;
         }
@@ -350,14 +359,15 @@ status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte
             if (block->supervisor_only() && !supervisor) return st::supervisor_memory;
         }
         const std::uint8_t byte = next_byte(k);
-        if (port_page(address)) {
-            const int answer = ports_->port_write_hook(address, byte, supervisor, monitor);
+        if (port_page(at)) {
+            const int answer = ports_->port_write_hook(at, byte, supervisor, monitor);
             if (answer != 0 && answer != -1) return st::write_input_port;
-            if (answer == 0 && !monitor) ports_->port_written(address);
+            if (answer == 0 && !monitor) ports_->port_written(at);
         }
-        const std::uint32_t index = block->index_of(address);
+        const std::uint32_t index = block->index_of(at);
         store_[index] = byte;
-        access_.address = ++address;
+        ++address;
+        access_.address = at = (at + 1) & address_mask_;
         if (index >= next_free_) return st::store_limit;
     }
     return st::ok;
@@ -373,7 +383,7 @@ status_code memory_map::read_memory(std::uint32_t& address, hex_text& text, std:
     std::array<std::uint8_t, hex_text::max_bytes> bytes;
     if (count > bytes.size()) {
         access_.direction = 1;
-        access_.address = address;
+        access_.address = address & address_mask_;
         return st::buffer_too_long;
     }
     const std::uint32_t start = address;
@@ -398,6 +408,7 @@ status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& by
 }
 
 status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint32_t& index) const {
+    address &= address_mask_;  // as find_block takes it
     const memory_block* block = find_block(address);
     if (block == nullptr) return st::no_such_position;
     index = block->index_of(address);
@@ -406,6 +417,7 @@ status_code memory_map::read_byte_direct(std::uint32_t address, std::uint8_t& by
 }
 
 status_code memory_map::write_byte_direct(std::uint32_t address, std::uint8_t byte) {
+    address &= address_mask_;
     const memory_block* block = find_block(address);
     if (block == nullptr) return st::no_such_position;
     store_[block->index_of(address)] = byte;
@@ -421,6 +433,7 @@ status_code memory_map::write_byte_at_index(std::uint32_t index, std::uint8_t by
 // ---------------------------------------------------------------- memory tools
 
 status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
+    address &= address_mask_;
     memory_block* block = find_block(address);
     if (block == nullptr) return st::address_in_no_block;
     const std::uint32_t growth = n == 0 ? 0 : n - 1;
@@ -440,6 +453,7 @@ status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
 }
 
 status_code memory_map::remove_bytes(std::uint32_t address, std::uint32_t n) {
+    address &= address_mask_;
     memory_block* block = find_block(address);
     if (block == nullptr) return st::address_in_no_block;
     if (n == 0) return st::ok;

@@ -1,6 +1,8 @@
 // The simulated memory: named blocks in a 24-bit address space whose bytes
 // all live in one store of 32,500 bytes, and the access rules of the
 // simulated processor (ROM, supervisor blocks, odd addresses, I/O ports).
+// Under the system's rules an address above FFFFFF is refused; a hardware-exact
+// map ignores the upper byte of every address, as the MC68000's 24-bit bus does.
 //
 //   add_within_space()     address + n, refused with 22 past FFFFFF
 //   subtract_floor_zero()  address - n, never below 0
@@ -11,6 +13,8 @@
 //   memory_map             the store, the blocks in address order, the access state
 //     access(), set_monitor_access(), attach_ports(), store(), blocks()
 //                             access state, monitor flag, port table, raw store, block list
+//     mode(), hardware_exact()  the processor mode the map was made with
+//     address_mask()          FFFFFFFF under the system's rules, 00FFFFFF hardware-exact
 //     set_port_addresses()    where ports lie: only those pages reach the hooks
 //     create_block()          a new block (20, 21, 22, 26)
 //     find_block()            the block holding an address
@@ -185,6 +189,12 @@ public:
     std::uint32_t next_free_index() const { return next_free_; }
     // The size of the store, fixed when the map was made.
     std::uint32_t store_size() const { return static_cast<std::uint32_t>(store_.size()); }
+    // The processor mode, fixed when the map was made.
+    processor_mode mode() const { return mode_; }
+    bool hardware_exact() const { return mode_ == processor_mode::hardware_exact; }
+    // What the processor's accesses keep of an address: all of it under the system's
+    // rules (so that an address above FFFFFF is refused), the low 24 bits hardware-exact.
+    std::uint32_t address_mask() const { return address_mask_; }
     // The whole store (the S28 loader writes straight into block storage).
     std::span<std::uint8_t> store() { return store_; }
     std::span<const std::uint8_t> store() const { return store_; }
@@ -206,6 +216,7 @@ public:
     // table opens to reads in the current mode, ports aside: a quick yes, and false
     // says nothing.
     bool surely_readable(std::uint32_t first, std::uint32_t count) const {
+        first &= address_mask_;
         const std::uint32_t last = first + count - 1;
         if ((first | last) > highest_address) return false;
         const std::uint32_t closed = page_slow | ((~registers_->slot[reg_sr] & sr_s) << 17);
@@ -216,7 +227,7 @@ public:
     // Creates a block of size bytes at first: 22 past FFFFFF (or size 0), 26 store full,
     // 20 overlap (the store bytes stay reserved), 21 no memory for the record.
     status_code create_block(std::string_view name, std::uint32_t first, std::uint32_t size);
-    // The block holding the address, or nullptr.
+    // The block holding the address, or nullptr (hardware-exact: the address's low 24 bits).
     memory_block* find_block(std::uint32_t address) {
         forget_pages();
         return const_cast<memory_block*>(std::as_const(*this).find_block(address));
@@ -243,6 +254,8 @@ public:
     status_code relocate_block(memory_block& block, std::uint32_t new_first);
 
     // ---- accesses of the processor and the front end ----
+    // Each takes the address through address_mask(): hardware-exact, FFFFFF wraps to 0
+    // and the upper byte is ignored; the caller's address still advances by the count.
     // Reads count bytes (at most hex_text::max_bytes, else 19) at address as hex text;
     // the address advances over the bytes read.
     status_code read_memory(std::uint32_t& address, hex_text& text, std::uint16_t count);
@@ -308,6 +321,8 @@ private:
     static_assert(sr_s << 17 == page_supervisor);
 
     const register_file* registers_;
+    processor_mode mode_;
+    std::uint32_t address_mask_;  // chosen with the mode, so an access pays one AND for it
     std::vector<std::uint8_t> store_;
     std::uint32_t next_free_ = 0;
     std::vector<memory_block> blocks_;       // address order; empty means no list and no head
@@ -358,20 +373,22 @@ private:
 // which gives every refusal.
 template <unsigned size, bool write>
 inline std::uint8_t* memory_map::fast_bytes(std::uint32_t& address) {
-    // Past FFFFFF, odd words and longs, and longs that leave their page: the full loop.
+    // Past FFFFFF (never, hardware-exact), odd words and longs, and longs that leave
+    // their page: the full loop.
     constexpr std::uint32_t refused = size == 1 ? 0xFF000000U : 0xFF000001U;
-    if ((address & refused) != 0 || (size == 4 && (address & 0xFE) == 0xFE)) return nullptr;
-    const std::uint32_t entry = pages_[address >> page_shift];
+    const std::uint32_t at = address & address_mask_;
+    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return nullptr;
+    const std::uint32_t entry = pages_[at >> page_shift];
     // Monitor access skips the rules; else a supervisor page is closed while S is clear,
     // and a ROM page to writes.
     const std::uint32_t rules = access_.monitor != 0 ? 0 : ~0U;
     const std::uint32_t user = (~registers_->slot[reg_sr] & sr_s) << 17;
     const std::uint32_t closed = page_slow | ((user | (write ? page_read_only : 0)) & rules);
     if ((entry & closed) != 0) return nullptr;
-    std::uint8_t* bytes = store_.data() + (entry & page_index) + (address & ((1U << page_shift) - 1));
+    std::uint8_t* bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
     access_.direction = write ? 0 : 1;
     address += size;
-    access_.address = address;
+    access_.address = at + size;
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "simulator/machine/disassembler.h"
 #include "simulator/machine/exceptions.h"
 #include "simulator/machine/instructions.h"
+#include "simulator/machine/specialised_routines.h"
 
 namespace machine {
 namespace st = common::status;
@@ -24,12 +25,24 @@ constexpr routine routines[] = {
 };
 static_assert(std::size(routines) == static_cast<std::size_t>(operation::count));
 
-// Every operation word decoded once: its row and the extension words its
-// disassembly reads.
+// Every operation word decoded once: the routine that runs it (specialised for
+// its modes and size where there is one, else its row's), its row and the
+// extension words its disassembly reads.
 struct decoded_word {
-    std::uint8_t row;    // index in pattern_table(), or no_row
-    std::uint8_t reads;  // extension words read by the disassembler
+    routine run;          // nullptr for words without a row
+    std::uint8_t row;     // index in pattern_table(), or no_row
+    std::uint8_t reads;   // extension words read by the disassembler
+    bool refused;         // no row, or an illegal row: no routine runs
 };
+
+const pattern_row* const rows = pattern_table().data();
+
+// The routine the step calls for a word of the row.
+routine routine_of(std::uint16_t word, std::uint8_t row) {
+    if (row == no_row) return nullptr;
+    if (const routine specialised = specialised_routine(word, rows[row])) return specialised;
+    return routines[static_cast<std::size_t>(rows[row].routine)];
+}
 
 // The extension words of every word are counted by the disassembler's own check,
 // run on a scratch memory of zeros (no model reads more or fewer for other values).
@@ -43,9 +56,13 @@ std::array<decoded_word, 65536> build_decoded_words() {
     constexpr std::uint32_t after_word = 2;
     for (std::size_t w = 0; w < t.size(); ++w) {
         const auto word = static_cast<std::uint16_t>(w);
+        const std::uint8_t row = decode_index(word);
+        const bool refused = row == no_row || rows[row].model == model::illegal;
+        // The disassembler refuses such a word before any extension word: no check to run.
         registers.working_pc = after_word;
-        check_instruction(registers, scratch, word);
-        t[w] = {decode_index(word), static_cast<std::uint8_t>((registers.working_pc - after_word) / 2)};
+        if (!refused) check_instruction(registers, scratch, word);
+        const auto reads = static_cast<std::uint8_t>((registers.working_pc - after_word) / 2);
+        t[w] = {routine_of(word, row), row, reads, refused};
     }
     return t;
 }
@@ -55,14 +72,6 @@ const std::array<decoded_word, 65536>& decoded_words() {
     static const std::array<decoded_word, 65536> table = build_decoded_words();
     return table;
 }
-
-// The rows and the routine of each row, so that a fetch needs no call to find them.
-const pattern_row* const rows = pattern_table().data();
-const std::array<routine, pattern_row_count> row_routines = [] {
-    std::array<routine, pattern_row_count> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = routines[static_cast<std::size_t>(rows[i].routine)];
-    return t;
-}();
 
 // True when a read of one byte at the address would succeed (ports aside).
 bool byte_readable(const machine_state& m, std::uint32_t address) {
@@ -109,19 +118,17 @@ status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, 
     return s == st::bus_read_unallocated ? s : st::ok;
 }
 
-// Fetch, decode, the disassembly's checks, trace line and execution of one instruction.
-status_code execute_next(machine_state& m, host& h, const std::array<decoded_word, 65536>& decoded, bool tracing) {
-    register_file& r = m.registers;
-    const std::uint32_t address = r.working_pc;
-    std::uint16_t word = 0;
-    if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
-    const decoded_word entry = decoded[word];
+// What the step does before the routine of a refused word, of a word whose
+// extension words may not be readable, or of any word while tracing: refuses a word without a row (14) or of an illegal row (69, 70,
+// 14), writes the trace line, or checks that the extension words can be read.
+// 0 when the routine may run.
+[[gnu::noinline]] status_code look_first(machine_state& m, host& h, const decoded_word& entry, std::uint32_t address,
+                                         std::uint16_t word, bool tracing) {
     if (entry.row == no_row) {
         if (tracing) write_trace_line(h, address, word, {});
         return st::illegal_instruction;
     }
-    const pattern_row& row = rows[entry.row];
-    if (row.model == model::illegal) {
+    if (rows[entry.row].model == model::illegal) {
         if (tracing) write_trace_line(h, address, word, {});
         switch (family(word)) {
         case 0xA: return st::line_1010;
@@ -129,19 +136,31 @@ status_code execute_next(machine_state& m, host& h, const std::array<decoded_wor
         default: return st::illegal_instruction;
         }
     }
-    if (tracing) {
-        if (const status_code s = trace_instruction(m, h, address, word); s != st::ok) return s;
-    } else if (entry.reads != 0) {
-        // The bus error frame names the byte the failed read was about to touch.
-        if (const auto refused = unreadable_extension_byte(m, address + 2, entry.reads)) {
-            m.memory.access().address = *refused;
-            m.memory.access().direction = 1;
-            return st::bus_read_unallocated;
-        }
+    if (tracing) return trace_instruction(m, h, address, word);
+    // The bus error frame names the byte the failed read was about to touch.
+    if (const auto refused = unreadable_extension_byte(m, address + 2, entry.reads)) {
+        m.memory.access().address = *refused;
+        m.memory.access().direction = 1;
+        return st::bus_read_unallocated;
+    }
+    return st::ok;
+}
+
+// Fetch, decode, the disassembly's checks, trace line and execution of one
+// instruction: one table read and one indirect call for most words.
+[[gnu::always_inline]] inline status_code execute_next(machine_state& m, host& h,
+                                                       const std::array<decoded_word, 65536>& decoded, bool tracing) {
+    register_file& r = m.registers;
+    const std::uint32_t address = r.working_pc;
+    std::uint16_t word = 0;
+    if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
+    const decoded_word& entry = decoded[word];
+    if (tracing || entry.refused || (entry.reads != 0 && !m.memory.surely_readable(address + 2, 2U * entry.reads))) {
+        if (const status_code s = look_first(m, h, entry, address, word, tracing); s != st::ok) return s;
     }
     r.instruction_register = word;
     m.flags.program_space = 0;
-    return row_routines[entry.row](m, h, word, row);
+    return entry.run(m, h, word, rows[entry.row]);
 }
 
 }  // namespace
@@ -152,6 +171,8 @@ routine routine_for(operation op) {
 }
 
 unsigned disassembly_reads(std::uint16_t word) { return decoded_words()[word].reads; }
+
+routine execution_routine(std::uint16_t word) { return decoded_words()[word].run; }
 
 status_code step(machine_state& m, host& h) {
     register_file& r = m.registers;

@@ -10,6 +10,7 @@
 //   run_instructions()   run_instruction() again and again while nothing needs attention
 //   load_reset_vectors() SSP from the long at 000000, PC from the long at 000004
 //   disassembly_reads()  extension words the disassembler reads for an operation word
+//   execution_routine()  the routine the step calls for an operation word
 //
 // The front end's run loop (voskar) calls step(), updates its windows, then
 // complete_step(); simrun and kv217 call run_instructions() and, when it stops
@@ -20,6 +21,7 @@
 
 #include "common/status.h"
 #include "simulator/machine/host.h"
+#include "simulator/machine/instructions.h"
 #include "simulator/machine/machine_state.h"
 
 namespace machine {
@@ -67,5 +69,9 @@ void load_reset_vectors(machine_state& machine);
 // The number of extension words the disassembler reads for the word before it
 // stops (0 for words it refuses at once).
 unsigned disassembly_reads(std::uint16_t word);
+
+// The routine the step calls for the word: specialised for its modes and size
+// where there is one, else its row's; nullptr for a word without a row.
+routine execution_routine(std::uint16_t word);
 
 }  // namespace machine

@@ -95,7 +95,9 @@ status_code reset(machine_state& m, host& h, std::uint16_t, const pattern_row&) 
 status_code nop(machine_state&, host&, std::uint16_t, const pattern_row&) { return st::ok; }
 
 // STOP #data: with T set the trace exception comes first; otherwise SR takes the
-// word and, while S stays set, the processor waits for a request.
+// word and the processor waits for a request. A word that clears S is refused
+// after the load under the system's rules; hardware-exact it is carried out, as the
+// MC68000 does, and the processor waits in user mode.
 status_code stop(machine_state& m, host& h, std::uint16_t, const pattern_row&) {
     std::uint16_t data = 0;
     const status_code s = fetch_word(m, data);
@@ -103,7 +105,7 @@ status_code stop(machine_state& m, host& h, std::uint16_t, const pattern_row&) {
     if (m.registers.trace()) return st::trace_trap;
     if (!m.registers.supervisor()) return privilege_violation(m, 4);
     m.registers.slot[reg_sr] = data & sr_bits;
-    if (!m.registers.supervisor()) return privilege_violation(m, 4);
+    if (!m.registers.supervisor() && !m.hardware_exact()) return privilege_violation(m, 4);
     return wait_in_stop(m, h);
 }
 

@@ -48,7 +48,7 @@ protected:
             EXPECT_FALSE(expect_ok) << error;
             return "error: " + error;
         }
-        auto machine = std::make_unique<machine::machine_state>();
+        auto machine = std::make_unique<machine::machine_state>(machine::machine_settings{.mode = options.mode});
         std::FILE* out = std::tmpfile();
         simrun_host host(out, *machine);
         if (!prepare_machine(options, *machine, host, error)) {
@@ -151,6 +151,19 @@ TEST_F(simrun_test, EndAddressLimitAndReset) {
     const std::string reset = run({"-s", state, "-r", "3", "-a", "end", prog});
     EXPECT_TRUE(contains(reset, "message RESET !\n")) << reset;
     EXPECT_TRUE(contains(reset, "end ended\nstatus 79 ")) << reset;
+}
+
+// The same program in the two modes: MOVEM.L A0,-(A0) ; STOP #$2700 stores A0 - 4
+// under the system's rules and A0 as it was with -H, as the MC68000 does.
+TEST_F(simrun_test, HardwareExactIsAnOption) {
+    const std::string prog = program(0x1000, {0x48, 0xE0, 0x00, 0x80, 0x4E, 0x72, 0x27, 0x00});
+    const std::string state = write_file("s.txt", "block PROG 001000 100 RAM\nPC 1000\nA0 001080\n");
+    const std::string rules = run({"-s", state, "-d", "107C:107F", prog});
+    EXPECT_TRUE(contains(rules, "memory 00107C 00 00 10 7C\n")) << rules;
+    for (const char* option : {"-H", "--hardware-exact"}) {
+        const std::string exact = run({option, "-s", state, "-d", "107C:107F", prog});
+        EXPECT_TRUE(contains(exact, "memory 00107C 00 00 10 80\n")) << option << "\n" << exact;
+    }
 }
 
 TEST_F(simrun_test, UnreadablePcEndsTheRunAtOnce) {

@@ -1,7 +1,10 @@
 // Every instruction group of the machine against a second 68000 core: the
 // same cases run once under qemu-m68k (-cpu m68000) and one step each on our
-// machine; registers, SR, the PC after the step and the case's data bytes must
-// agree. Operands are pseudo-random with a fixed seed, mixed with edge values.
+// machine; registers, SR, the PC after the step (of an exception: the PC it
+// saved) and the case's data bytes must agree. Operands are pseudo-random with a
+// fixed seed, mixed with edge values. It runs once per processor mode: under the
+// system's rules the deliberate differences from the 68000 are left out; a
+// hardware-exact machine has none, and only the reference core's own faults stay.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include "simulator/machine/machine_state.h"
 #include "simulator/machine/step.h"
 #include "tests/machine_qemu/qemu_reference.h"
+#include "tests/support/case_names.h"
 
 namespace machine::qemu {
 namespace {
@@ -66,11 +70,16 @@ constexpr std::uint32_t edge_values[] = {0,          1,          0x7F,       0x8
 
 // Cases where the two cores are known to differ: what, which cases, the flags
 // left out of the comparison (none: the whole case is left out), and why. The
-// first row that applies counts.
+// first row that applies counts. A row of the system's rules is a deliberate
+// difference of this machine's default mode: a hardware-exact machine does as the
+// 68000 does there, so the row does not apply to it.
+enum class fault_of : std::uint8_t { system_rules, reference_core };
+
 struct known_difference {
     const char* what;
     bool (*applies)(const reference_case& c);
     std::uint8_t flags_left_out;
+    fault_of cause;
     const char* reason;
 };
 
@@ -81,14 +90,14 @@ constexpr known_difference known_differences[] = {
          const bool memory_pair = (word & 0xA138) == 0x8108 || (word & 0xF138) == 0xB108;
          return memory_pair && (word & 0xC0) != 0xC0 && (word >> 9 & 7) == (word & 7);
      },
-     0,
+     0, fault_of::system_rules,
      "our machine takes the destination operand first and the 68000 the source, so one register for both "
      "swaps the two addresses; this machine keeps its order"},
     {"MOVEM registers to -(An) with An in the list",
      [](const reference_case& c) {  // the mask runs from bit 15 = D0 to bit 0 = A7
          return (c.words[0] & 0xFFB8) == 0x48A0 && (c.words[1] >> (7 - (c.words[0] & 7)) & 1) != 0;
      },
-     0,
+     0, fault_of::system_rules,
      "the machine stores An as the pre-decrement left it (An - size), as a 68020 does; the 68000 stores the value "
      "An had before the instruction"},
     {"ASL ASR LSL LSR on a memory word whose effective-address bit 3 differs from bit 9",
@@ -96,34 +105,38 @@ constexpr known_difference known_differences[] = {
          const std::uint16_t word = c.words[0];
          return (word & 0xFCC0) == 0xE0C0 && (word >> 3 & 1) != (word >> 9 & 1);
      },
-     0, "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
-    {"ASL on a memory word: V", [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0xE1C0; }, flag_v,
+     0, fault_of::reference_core, "qemu takes arithmetic or logical from bit 3, a bit of the effective address, instead of bit 9"},
+    {"ASL on a memory word: V", [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0xE1C0; }, flag_v, fault_of::reference_core,
      "qemu leaves V clear when the msb changes (9DEC shifted to 3BD8 gives V = 0)"},
     {"ILLEGAL and the A and F lines",
      [](const reference_case& c) { return c.words[0] == 0x4AFC || c.words[0] >> 12 == 0xA || c.words[0] >> 12 == 0xF; }, 0,
+     fault_of::system_rules,
      "the machine saves the address after the operation word, the 68000 the address of the instruction; only a "
      "refused privileged instruction is put back on itself"},
     {"TAS (A7)+", [](const reference_case& c) { return c.words[0] == 0x4ADF; }, 0,
-     "qemu steps A7 by 1; a byte through A7 steps it by 2, as every other byte instruction does in both cores"},
+     fault_of::reference_core, "qemu steps A7 by 1; a byte through A7 steps it by 2, as every other byte instruction does in both cores"},
     {"UNLK A7", [](const reference_case& c) { return c.words[0] == 0x4E5F; }, 0,
-     "qemu leaves A7 + 4; the 68000 loads A7 with the long popped from the stack, as our machine does"},
+     fault_of::reference_core, "qemu leaves A7 + 4; the 68000 loads A7 with the long popped from the stack, as our machine does"},
     {"MOVE to SR in user mode",
      [](const reference_case& c) { return (c.words[0] & 0xFFC0) == 0x46C0; }, 0,
-     "qemu-m68k stops on an internal error (insn_opsize) for -cpu m68000 instead of the privilege violation"},
+     fault_of::reference_core, "qemu-m68k stops on an internal error (insn_opsize) for -cpu m68000 instead of the privilege violation"},
     {"ANDI ORI EORI to SR in user mode",
      [](const reference_case& c) { return c.words[0] == 0x027C || c.words[0] == 0x007C || c.words[0] == 0x0A7C; }, 0,
-     "qemu-m68k gives the privilege violation (vector 8) no signal and ends the whole program"},
+     fault_of::reference_core, "qemu-m68k gives the privilege violation (vector 8) no signal and ends the whole program"},
 };
 
-const known_difference* known(const reference_case& c) {
+const known_difference* known(const reference_case& c, processor_mode mode) {
     for (const known_difference& k : known_differences)
-        if (k.applies(c)) return &k;
+        if (k.applies(c) && (k.cause == fault_of::reference_core || mode == processor_mode::system_rules)) return &k;
     return nullptr;
 }
 
-// Builds the table of cases; add() leaves out (and counts) the known differences.
+// Builds the table of cases; add() leaves out (and counts) the known differences
+// of the mode. The same seed gives both modes the same cases.
 class case_builder {
 public:
+    explicit case_builder(processor_mode mode) : mode_(mode) {}
+
     std::vector<reference_case> cases;
     std::map<std::string, int> left_out;  // by known difference
 
@@ -210,7 +223,7 @@ public:
     }
 
     void add(reference_case c) {
-        const known_difference* k = known(c);
+        const known_difference* k = known(c, mode_);
         if (k != nullptr) ++left_out[k->what];
         if (k != nullptr && k->flags_left_out == 0) return;
         if (k != nullptr) c.flags_compared &= static_cast<std::uint8_t>(~k->flags_left_out);
@@ -218,6 +231,7 @@ public:
     }
 
 private:
+    processor_mode mode_;
     std::mt19937 rng_{68000};
     std::optional<std::uint16_t> index_brief_;  // the index part of the case's d8(A0,Dn) operand
 };
@@ -355,6 +369,22 @@ void moves(case_builder& b, int rounds) {
                 b.add(c);
             }
         }
+}
+
+// MOVE An,-(An) and MOVE An,(An)+: the source is An as it was before the
+// destination moved it (MOVE.L A7,-(A7) pushes the old A7).
+void same_register_moves(case_builder& b, int rounds) {
+    constexpr unsigned move_size[] = {0, 3, 2};  // bits 13-12 of a word and a long
+    for (int round = 0; round < rounds; ++round)
+        for (unsigned size = 1; size < 3; ++size)
+            for (unsigned an : {0u, 7u})
+                for (unsigned mode : {3u, 4u}) {
+                    const std::string a = "A" + std::to_string(an);
+                    reference_case c = b.start(std::string("MOVE") + size_suffix[size] + " " + a + "," +
+                                               (mode == 4 ? "-(" + a + ")" : "(" + a + ")+"));
+                    c.words = {w(move_size[size] << 12 | (an << 3 | mode) << 6 | (8 + an))};
+                    b.add(c);
+                }
 }
 
 // ADDX, SUBX, CMPM, ABCD, SBCD with both register and memory forms.
@@ -709,6 +739,7 @@ void all_cases(case_builder& b) {
     dyadic(b, 9);
     immediates(b, 9);
     moves(b, 3);
+    same_register_moves(b, 3);
     extended(b, 36);
     single_operand(b, 9);
     shifts(b, 6);
@@ -743,8 +774,9 @@ std::vector<std::uint16_t> machine_words(const reference_case& c, const referenc
 // Runs case i on a fresh machine in user mode, or in supervisor mode with
 // SSP as A7 (the reference ran it in user mode: SR differs by S alone); the
 // differences, or "". The stack pointer not in use must stay as it was.
-std::string compare_case(const reference_case& c, const reference_result& r, std::size_t i, bool supervisor) {
-    machine_state m;
+std::string compare_case(const reference_case& c, const reference_result& r, std::size_t i, bool supervisor,
+                         processor_mode mode) {
+    machine_state m(machine_settings{.mode = mode});
     null_host host;
     const std::vector<std::uint16_t> words = machine_words(c, r);
     const std::uint32_t code_size = 2 * static_cast<std::uint32_t>(words.size());
@@ -765,7 +797,11 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
     for (std::uint32_t k = 0; k < data_size; ++k) (void)m.memory.write_byte_direct(case_data_address(i) + k, data[k]);
     m.flags.exception_processing = 1;  // a refused privileged instruction puts the PC back on itself
     for (int k = 0; k < 15; ++k) m.registers.slot[static_cast<std::size_t>(k)] = c.regs[static_cast<std::size_t>(k)];
+    // The supervisor stack takes the frame of an exception, which holds the PC it saved.
     constexpr std::uint32_t other_stack = 0x7000;
+    if (m.memory.create_block("FRAMES", other_stack - 0x100, 0x100) != common::status::ok)
+        return "no room for the frame block";
+    m.memory.find_block(other_stack - 0x100)->type = block_ram;
     const int stack = supervisor ? reg_ssp : reg_usp;
     m.registers.slot[reg_usp] = supervisor ? other_stack : c.regs[15];
     m.registers.slot[reg_ssp] = supervisor ? c.regs[15] : other_stack;
@@ -787,18 +823,31 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
             diff << " " << (k < 8 ? "D" : "A") << k % 8 << "=" << hex(got) << " want " << hex(r.regs[static_cast<std::size_t>(k)]);
     }
     if (m.registers.slot[supervisor ? reg_usp : reg_ssp] != other_stack) diff << " the other stack pointer moved";
+    const std::uint32_t after_step_pc = m.registers.working_pc;
     const std::uint32_t sr_mask = 0xFFE0u | c.flags_compared;
     const std::uint32_t want_sr = r.sr | (supervisor ? sr_s : 0);
     if ((m.registers.slot[reg_sr] & sr_mask) != (want_sr & sr_mask))
         diff << " SR=" << hex(m.registers.slot[reg_sr]) << " want " << hex(want_sr) << " (compared " << hex(sr_mask) << ")";
-    const std::uint32_t pc = c.traps ? r.trap_pc : r.taken ? r.target : r.address + code_size;
-    if (m.registers.working_pc != pc) diff << " PC=" << hex(m.registers.working_pc) << " want " << hex(pc);
     for (std::uint32_t k = 0; k < data_size; ++k) {
         std::uint8_t got = 0;
         std::uint16_t index = 0;
         (void)m.memory.read_byte_direct(case_data_address(i) + k, got, index);
         if (got != r.data[k]) diff << " data+" << k << "=" << hex(got) << " want " << hex(r.data[k]);
     }
+    const std::uint32_t pc = c.traps ? r.trap_pc : r.taken ? r.target : r.address + code_size;
+    std::uint32_t got_pc = after_step_pc;
+    if (c.traps) {  // the exception's frame: SR at SSP, the saved PC above it
+        (void)complete_step(m, host, outcome);
+        got_pc = 0;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            std::uint8_t byte = 0;
+            std::uint16_t index = 0;
+            if (m.memory.read_byte_direct(other_stack - 4 + k, byte, index) != common::status::ok) diff << " no frame";
+            got_pc = got_pc << 8 | byte;
+        }
+        if (m.registers.slot[reg_ssp] != other_stack - 6) diff << " SSP=" << hex(m.registers.slot[reg_ssp]) << " after the frame";
+    }
+    if (got_pc != pc) diff << " PC=" << hex(got_pc) << " want " << hex(pc);
     if (diff.str().empty()) return {};
     std::ostringstream text;
     text << c.name << " [";
@@ -809,9 +858,12 @@ std::string compare_case(const reference_case& c, const reference_result& r, std
     return text.str();
 }
 
-TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
+class MachineAgainstQemu : public ::testing::TestWithParam<processor_mode> {};
+
+TEST_P(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
     if (const std::string missing = reference_tools(); !missing.empty()) GTEST_SKIP() << missing;
-    case_builder b;
+    const processor_mode mode = GetParam();
+    case_builder b(mode);
     all_cases(b);
     const std::vector<reference_case>& cases = b.cases;
     std::vector<reference_result> results;
@@ -824,7 +876,7 @@ TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             // In supervisor mode the exceptions are other ones and MOVE from SR stores S.
             if (supervisor && (cases[i].traps || (cases[i].words[0] & 0xFFC0) == 0x40C0)) continue;
-            const std::string diff = compare_case(cases[i], results[i], i, supervisor);
+            const std::string diff = compare_case(cases[i], results[i], i, supervisor, mode);
             if (diff.empty()) continue;
             ++failures[cases[i].name.substr(0, cases[i].name.find_first_of(" .")) + (supervisor ? " (supervisor)" : "")];
             if (++shown <= 60) ADD_FAILURE() << (supervisor ? "supervisor: " : "") << diff;
@@ -833,6 +885,14 @@ TEST(MachineAgainstQemu, EveryGroupAgreesWithTheReferenceCore) {
     std::cout << cases.size() << " cases run on both cores\n";
     for (const auto& [what, count] : b.left_out) std::cout << count << " cases, known difference: " << what << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, MachineAgainstQemu,
+                         ::testing::Values(processor_mode::system_rules, processor_mode::hardware_exact),
+                         [](const ::testing::TestParamInfo<processor_mode>& mode_info) {
+                             return test_support::case_name(mode_info.param == processor_mode::hardware_exact
+                                                                ? "hardware exact"
+                                                                : "system rules");
+                         });
 
 }  // namespace
 }  // namespace machine::qemu

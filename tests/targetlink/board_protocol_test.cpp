@@ -3,9 +3,14 @@
 // pop-ups, the readiness check, the bursts, the limits and the capture file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/headless_console.h"
@@ -108,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         reply_case{"F08 unknown", "#F08#", "", true, ""},
         reply_case{"F without closing hash", "#F01x\r\n>", "", true, ""},
         reply_case{"F cut short", "#F0", "", true, ""},
-        reply_case{"F with letters", "#Fab#", "", true, ""},
+        reply_case{"F with letters reads as code 0", "#Fab#", "", false, "No more breakpoints"},
+        reply_case{"F one digit then the closing hash", "#F1##", "", false, "Breakpoint not found"},
+        reply_case{"F negative", "#F-1#", "", true, ""},
+        reply_case{"E a blank before the digit", "\r\n#E 4#", "", false, "Zero divide"},
         reply_case{"E03 alone", "\r\n#E03#\r\nmore text\r\n>", "", false, "Illegal instruction"},
         reply_case{"E16 is no error", "\r\n#E16#\r\n>", "", true, ""},
         reply_case{"E04", "#E04#", "", false, "Zero divide"},
@@ -328,6 +336,19 @@ TEST_F(protocol, registers_display_without_the_marker_says_so) {
     EXPECT_EQ(popups, std::vector<std::string>{"Unexpected reply from the board"});
 }
 
+TEST_F(protocol, registers_display_shows_the_lines_of_a_reply_with_the_marker_whatever_follows) {
+    board.registers = "\r\n#M00#\r\nD0=1\r\nD5=2\r\nA0=3\r\nA5=4\r\nPC=5\r\n#F05#\r\n>\x03";
+    targetlink::registers_display(link);
+    EXPECT_TRUE(popups.empty()) << popups.front();
+    EXPECT_EQ(platform::row_text(console.display(), 2).substr(9, 5), "D0=1 ");
+}
+
+TEST_F(protocol, registers_display_without_the_marker_shows_the_boards_error) {
+    board.registers = "\r\n#E14#\r\n>\x03";
+    targetlink::registers_display(link);
+    EXPECT_EQ(popups, std::vector<std::string>{"Bad registers number"});
+}
+
 TEST_F(protocol, wait_run_end_sees_an_error_split_over_two_bursts) {
     board.registers = register_block();
     feed(std::string(27, 'x') + "\r\n#" + "E04#\r\n");  // the marker across the 30-byte boundary
@@ -368,6 +389,38 @@ TEST_F(protocol, capture_writes_every_byte_with_xoff_and_xon_around_each_block) 
     EXPECT_EQ(test_support::read_file(dir.file("got.txt")), data);
     const std::vector<std::uint8_t> flow = {0x13, 0x11, 0x13, 0x11, 0x13, 0x11};
     EXPECT_EQ(board.sent, flow);
+}
+
+TEST_F(protocol, a_capture_longer_than_the_reply_limit_is_kept_whole) {
+    // A file takes as long as it takes at the line's rate; only silence ends it.
+    test_support::scratch_directory dir("telmor-capture-");
+    board.echo = false;
+    link.limits.idle_ms = 20000;
+    link.limits.reply_total_ms = 1;
+    std::thread board_side([&] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            feed("line\r\n");
+        }
+        feed("\x03");
+    });
+    EXPECT_EQ(targetlink::capture_to_file(link, targetlink::etx, dir.file("long.txt")),
+              targetlink::capture_result::saved);
+    board_side.join();
+    EXPECT_EQ(test_support::read_file(dir.file("long.txt")), "line\r\nline\r\nline\r\nline\r\nline\r\n");
+}
+
+TEST_F(protocol, esc_stops_a_board_that_never_ends_its_capture) {
+    // Silence never comes from a flooding board: Esc is the way out, the board
+    // gets an ETX and no file is left behind.
+    test_support::scratch_directory dir("telmor-capture-");
+    board.echo = false;
+    feed(std::string(1500, 'x'));
+    console.push_key(platform::key::esc);
+    EXPECT_EQ(targetlink::capture_to_file(link, targetlink::etx, dir.file("flood.txt")),
+              targetlink::capture_result::no_end);
+    EXPECT_NE(std::find(board.sent.begin(), board.sent.end(), std::uint8_t{0x03}), board.sent.end());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("flood.txt")));
 }
 
 TEST_F(protocol, a_capture_that_fails_leaves_no_file_and_the_old_one_alone) {

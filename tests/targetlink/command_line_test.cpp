@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"x at once in Catalan", {"-i2x", "x"}, std::nullopt, true, language::catalan},
         line_case{"i read as hex", {"-i03"}, std::nullopt, false, language::french},
         line_case{"i4 is an error", {"-i4"}, std::nullopt, true, language::catalan},
+        line_case{"iA is ten, an error", {"-iA"}, std::nullopt, true, language::catalan},
+        line_case{"IDIOMA read in decimal, not hex", {}, "03", false, language::french},
         line_case{"i without value", {"-i"}, "2", true, language::english},
         line_case{"dash alone", {"-"}, std::nullopt, true, language::catalan},
         line_case{"empty argument", {""}, std::nullopt, true, language::catalan},

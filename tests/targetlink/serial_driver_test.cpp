@@ -7,14 +7,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/headless_console.h"
 #include "targetlink/command_line.h"
 #include "targetlink/serial_driver.h"
+#include "targetlink/startup.h"
 #include "tests/support/case_names.h"
 
 namespace {
@@ -96,6 +99,30 @@ TEST(receive_ring, a_failed_xoff_leaves_ffff_and_no_xon_follows) {
     EXPECT_EQ(line.sent, std::vector<std::uint8_t>{targetlink::xoff});
 }
 
+TEST(receive_ring, the_xoff_goes_once_while_the_reader_takes_bytes_between_puts) {
+    // The fill count goes 1842, 1841, 1842 ... while the board has not
+    // stopped yet; a second XOFF that failed would leave FFFFh, and the
+    // board, stopped by the first, would never get its XON.
+    recording_sender line;
+    receive_ring ring(line);
+    for (int i = 0; i < 1842; ++i) ring.put('a');
+    line.result = -1;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(ring.get_raw(), 'a');
+        ring.put('b');
+    }
+    EXPECT_EQ(count_of(line.sent, targetlink::xoff), 1);
+    EXPECT_EQ(ring.flow_state(), receive_ring::flow_stopped);
+    line.result = 0;
+    while (ring.get_raw() >= 0) {
+    }
+    EXPECT_EQ(count_of(line.sent, targetlink::xon), 1);
+    EXPECT_EQ(ring.flow_state(), receive_ring::flow_open);
+    // Filled again, the XOFF goes out again.
+    for (int i = 0; i < 1842; ++i) ring.put('c');
+    EXPECT_EQ(count_of(line.sent, targetlink::xoff), 2);
+}
+
 TEST(receive_ring, a_failed_xon_is_tried_again_at_the_next_get) {
     recording_sender line;
     receive_ring ring(line);
@@ -175,6 +202,40 @@ TEST(serial_driver, read_wait_waits_for_a_late_byte_and_gives_up_on_none) {
     });
     EXPECT_EQ(driver.serial_read_wait(20000), 'z');
     late.join();
+}
+
+TEST(serial_driver, read_wait_is_not_ended_by_an_xon_or_xoff_arriving_during_it) {
+    recording_sender line;
+    targetlink::serial_driver driver(&line);
+    std::thread board([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        driver.ring().put(targetlink::xoff);
+        while (driver.ring().fill_count() != 0) std::this_thread::yield();  // the reader saw it
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        driver.ring().put('z');
+    });
+    EXPECT_EQ(driver.serial_read_wait(20000), 'z');
+    board.join();
+}
+
+TEST(serial_driver, the_receivers_xoff_and_the_programs_sends_share_the_line_without_deadlock) {
+    // The receiver sends its XOFF holding the ring's lock while the program
+    // sends and takes bytes: the locks are always taken ring first.
+    recording_sender line;
+    targetlink::serial_driver driver(&line);
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        while (!stop) driver.ring().put('x');
+    });
+    for (int round = 0; round < 2000; ++round) {
+        driver.serial_send('a');
+        if (driver.serial_get_raw() < 0) continue;
+        if (round % 7 == 0) driver.serial_flush();
+    }
+    stop = true;
+    receiver.join();
+    EXPECT_EQ(count_of(line.sent, 'a'), 2000);
+    EXPECT_LE(count_of(line.sent, targetlink::xoff), count_of(line.sent, targetlink::xon) + 1);  // never two XOFFs without an XON between
 }
 
 TEST(serial_driver, break_to_board_sends_etx_flushes_then_cr) {
@@ -286,6 +347,46 @@ INSTANTIATE_TEST_SUITE_P(
         framing_case{"7 data bits", {"-d7"}, B9600, CS7, false, false, true},
         framing_case{"one stop bit", {"-s1"}, B9600, CS8, false, false, false},
         framing_case{"two stop bits", {"-s1", "-s2"}, B9600, CS8, false, false, true}),
+    test_support::name_from_what{});
+
+struct ports_case {
+    const char* what;
+    std::vector<std::string_view> arguments;
+    int board_port;
+    int aux_port_available;
+    bool com2_open;
+    speed_t board_speed;
+    int least_reply_limit_ms;  // the whole-reply limit fits the longest reply at the board's rate
+};
+
+class ports_of_the_options : public driver_on_ptys, public ::testing::WithParamInterface<ports_case> {};
+
+TEST_P(ports_of_the_options, program_the_ports_and_select_the_boards) {
+    const ports_case& c = GetParam();
+    platform::headless_console console;
+    targetlink::telmor_state state(console);
+    state.options = targetlink::parse_command_line(c.arguments, std::nullopt);
+    ASSERT_FALSE(state.options.show_usage);
+    targetlink::configure_ports(state);
+    EXPECT_EQ(state.serial.active_port(), c.board_port);
+    EXPECT_EQ(state.aux_port_available, c.aux_port_available);
+    EXPECT_EQ(state.serial.port_open(1), c.board_port == 1);
+    EXPECT_EQ(state.serial.port_open(2), c.com2_open);
+    const termios t = settings_of(c.board_port == 1 ? com1 : com2);
+    EXPECT_EQ(::cfgetospeed(&t), c.board_speed);
+    EXPECT_GE(state.link.limits.reply_total_ms, c.least_reply_limit_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, ports_of_the_options,
+    ::testing::Values(
+        ports_case{"no c: COM1", {"-b4800"}, 1, 1, false, B4800, 30000},
+        ports_case{"c1 only", {"-c1", "-b1200"}, 1, 1, false, B1200, 30000},
+        ports_case{"c2 only: COM1 left alone", {"-b2400", "-c2"}, 2, 1, true, B9600, 30000},
+        ports_case{"both: the board on COM1, COM2 for the aux terminal", {"-c1", "-c2", "-pe"}, 1, 2, true, B9600,
+                   30000},
+        ports_case{"c2 before c1", {"-c2", "-b300", "-c1", "-b600"}, 1, 2, true, B600, 30000},
+        ports_case{"110 baud: 2050 bytes of 11 bits take 205 s", {"-b110"}, 1, 1, false, B110, 205000}),
     test_support::name_from_what{});
 
 TEST_F(driver_on_ptys, both_ports_programmed_and_only_the_board_port_receives) {

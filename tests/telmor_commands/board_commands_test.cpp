@@ -321,7 +321,8 @@ TEST_F(board_command, run_with_breakpoints_waits_for_the_board_with_running_show
 
 TEST_F(board_command, run_without_breakpoints_hands_the_board_to_the_run_terminal) {
     fill(0x400, small_program);
-    const auto after = run(command::processor_run, keys("P\rN\r"));
+    // Alt-Q leaves the run terminal.
+    const auto after = run(command::processor_run, keys("P\rN\r", {key::alt_q}));
     EXPECT_EQ(after, targetlink::after_command::screen_redrawn);
     const std::string sent = sent_when_settled();
     const auto human = sent.find("idioH\r");

@@ -556,7 +556,7 @@ int gdb_main(std::span<const char* const> args, std::uint16_t port, std::FILE* o
         std::fwrite(usage_text.data(), 1, usage_text.size(), out);
         return std::fflush(out) == 0 ? exit_status::ended : exit_status::not_written;
     }
-    auto machine = std::make_unique<machine::machine_state>();
+    auto machine = std::make_unique<machine::machine_state>(machine::machine_settings{.mode = options.mode});
     simrun_host host(out, *machine);
     if (!prepare_machine(options, *machine, host, error)) {
         std::fprintf(err, "simrun: %s\n", error.c_str());

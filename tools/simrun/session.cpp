@@ -27,6 +27,8 @@ const std::string_view usage_text =
     "  -p ADDRESS       start address (hexadecimal; default the PC)\n"
     "  -e ADDRESS       end address (hexadecimal; default FFFFFF)\n"
     "  -x               exception processing on (default off)\n"
+    "  -H, --hardware-exact  run as a real MC68000 (as the KV-217 board does) where the\n"
+    "                   system's rules differ: 24-bit addresses, the 68000's frames and operand order\n"
     "  -i COUNT:LEVEL   interrupt request of level 1..7 once COUNT instructions have run\n"
     "  -r COUNT         reset request once COUNT instructions have run\n"
     "  -a end|skip|run  answer to a reset request: end the run, go on, run the reset (default)\n"
@@ -358,6 +360,10 @@ bool parse_arguments(std::span<const char* const> args, run_options& o, std::str
                 o.exception_processing = true;
                 continue;
             }
+            if ((option == 'H' && arg.size() == 2) || arg == "--hardware-exact") {
+                o.mode = machine::processor_mode::hardware_exact;
+                continue;
+            }
             if (options_with_a_value.find(option) == std::string_view::npos) {
                 error = std::string(arg.substr(0, 2)) + ": unknown option";
                 return false;
@@ -684,7 +690,7 @@ int simrun_main(std::span<const char* const> args, std::FILE* out, std::FILE* er
         errno = 0;
         return flushed(out) ? exit_status::ended : results_not_written(err);
     }
-    auto machine = std::make_unique<machine::machine_state>();
+    auto machine = std::make_unique<machine::machine_state>(machine::machine_settings{.mode = options.mode});
     simrun_host host(out, *machine);
     if (!prepare_machine(options, *machine, host, error)) {
         std::fprintf(err, "simrun: %s\n", error.c_str());

@@ -58,6 +58,7 @@ struct run_options {
     std::optional<std::uint32_t> start;             // -p
     std::uint32_t end = 0xFFFFFF;                   // -e
     bool exception_processing = false;              // -x
+    machine::processor_mode mode = machine::processor_mode::system_rules;  // -H, --hardware-exact
     std::vector<scheduled_request> requests;        // -i COUNT:LEVEL, -r COUNT
     std::vector<port_declaration> ports;            // -q ADDRESS:VALUES, -o ADDRESS
     std::vector<std::pair<std::uint32_t, std::uint32_t>> dumps;  // -d FIRST:LAST

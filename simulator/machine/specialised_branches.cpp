@@ -1,0 +1,76 @@
+// BRA, BSR, Bcc and DBcc specialised by condition and displacement size.
+#include "simulator/machine/condition_codes.h"
+#include "simulator/machine/specialised_operands.h"
+#include "simulator/machine/specialised_routines.h"
+
+namespace machine::specialised {
+namespace {
+
+// Bcc (condition cc; 0 BRA, 1 BSR) with an 8-bit displacement, or a word after
+// the operation word when the 8 bits are 0.
+template <unsigned cc, bool word_displacement>
+[[gnu::flatten]] status_code branch(machine_state& m, host&, std::uint16_t word, const pattern_row&) {
+    register_file& r = m.registers;
+    const std::uint32_t base = r.working_pc;
+    m.flags.program_space = 1;
+    std::uint32_t displacement = 0;
+    if constexpr (word_displacement) {
+        std::uint16_t ext = 0;
+        if (const status_code s = m.memory.read_word(r.working_pc, ext); s != st::ok) return s;
+        displacement = sign_extend_word(ext);
+    } else {
+        displacement = sign_extend_byte(word);
+    }
+    if constexpr (cc == 1) {
+        if (push_long(m, r.working_pc) != st::ok) return st::stack_overflow;
+        r.working_pc = base + displacement;
+        ++m.flags.subroutine_depth;
+    } else {
+        if (condition_true(cc, r.slot[reg_sr])) r.working_pc = base + displacement;
+    }
+    return st::ok;
+}
+
+// DBcc Dn: when the condition is false Dn.W counts down and the branch is taken
+// unless it was 0.
+template <unsigned cc>
+[[gnu::flatten]] status_code decrement_and_branch(machine_state& m, host&, std::uint16_t word, const pattern_row&) {
+    register_file& r = m.registers;
+    const std::uint32_t base = r.working_pc;
+    std::uint16_t displacement = 0;
+    if (const status_code s = m.memory.read_word(r.working_pc, displacement); s != st::ok) return s;
+    if (condition_true(cc, r.slot[reg_sr])) return st::ok;
+    std::uint32_t& dn = r.data_register(static_cast<int>(ea_register_field(word)));
+    const std::uint32_t count = dn & 0xFFFF;
+    if (count != 0) r.working_pc = base + sign_extend_word(displacement);
+    dn = merge(dn, count - 1, 2);
+    return st::ok;
+}
+
+template <bool word_displacement, std::size_t... cc>
+constexpr std::array<routine, 16> branches(std::index_sequence<cc...>) {
+    return {{&branch<static_cast<unsigned>(cc), word_displacement>...}};
+}
+template <std::size_t... cc>
+constexpr std::array<routine, 16> decrements(std::index_sequence<cc...>) {
+    return {{&decrement_and_branch<static_cast<unsigned>(cc)>...}};
+}
+
+// [displacement: 0 in the word, 1 a word after it][condition]
+constexpr std::array<std::array<routine, 16>, 2> branch_routines = {
+    branches<false>(std::make_index_sequence<16>{}), branches<true>(std::make_index_sequence<16>{})};
+constexpr std::array<routine, 16> dbcc_routines = decrements(std::make_index_sequence<16>{});
+
+}  // namespace
+
+routine choose_branch(std::uint16_t word, const pattern_row& row) {
+    switch (row.routine) {
+    case operation::bra:
+    case operation::bsr:
+    case operation::bcc: return branch_routines[bits(word, 7, 0) == 0 ? 1 : 0][condition_field(word)];
+    case operation::dbcc: return dbcc_routines[condition_field(word)];
+    default: return nullptr;
+    }
+}
+
+}  // namespace machine::specialised
