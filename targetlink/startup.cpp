@@ -219,6 +219,32 @@ void start_up(telmor_state& state) {
 after_command run_command(telmor_state& state, command which) {
     switch (which) {
         case command::registers_display: registers_display(state.link); break;
+        case command::registers_modify: registers_modify(state.link); break;
+        case command::registers_reset: registers_reset(state.link); break;
+        case command::memory_dump: memory_dump(state.link); break;
+        case command::memory_compare: memory_compare(state.link); break;
+        case command::memory_find: memory_find(state.link); break;
+        case command::memory_checksum: memory_checksum(state.link); break;
+        case command::memory_fill: memory_fill(state.link); break;
+        case command::memory_bytes: memory_bytes(state.link); break;
+        case command::memory_copy: memory_copy(state.link); break;
+        case command::memory_move: memory_move(state.link); break;
+        case command::memory_insert: memory_insert(state.link); break;
+        case command::memory_assemble: memory_assemble(state.link); break;
+        case command::memory_disassemble: memory_disassemble(state.link); break;
+        case command::processor_run: return processor_run(state);
+        case command::processor_no_real: processor_no_real(state.link); break;
+        case command::processor_step: processor_step(state.link); break;
+        case command::processor_trace: processor_trace(state); break;
+        case command::processor_reset: processor_reset(state.link); break;
+        case command::breakpoint_append: breakpoint_append(state.link); break;
+        case command::breakpoint_display: breakpoint_display(state.link); break;
+        case command::breakpoint_delete: breakpoint_delete(state.link); break;
+        case command::breakpoint_clear: breakpoint_clear(state.link); break;
+        case command::system_estate: system_estate(state.link); break;
+        case command::time_set: time_set(state.link); break;
+        case command::time_display: time_display(state.link); break;
+        case command::time_stop: time_stop(state.link); break;
         case command::files_receive: files_receive(state); break;
         case command::files_transmit: files_transmit(state); break;
         case command::files_display: files_display(state); break;

@@ -7,7 +7,7 @@
 //   handshake           CR, a wait, the ring drained for ETX; twice
 //   draw_main_screen    blue, the register and work frames and their titles
 //   start_up            everything from the blank screen to the registers shown
-//   run_command         what the menu loop's leaves do (Registers/Display so far)
+//   run_command         what the menu loop's leaves do
 //   end_session         the serial line given back and the banner again
 //   console_refusal     the message when the terminal cannot be taken
 #pragma once
