@@ -127,21 +127,16 @@ TEST_F(board_command, fill_then_dump_shows_the_bytes) {
     EXPECT_TRUE(popups().empty());
 }
 
-// kv217 answers Dump's second CR, which telmor takes with its echo, with
-// the error line at once ("\r" echo, "\n#E01#"), so the reply telmor reads
-// begins with LF and not with CR LF, and its check does not see the marker.
-// A board that starts its output on a line of its own after the echo is
-// played here by adding that CR.
-std::string error_on_a_line_of_its_own(std::string out, std::string_view tag, std::string_view becomes) {
-    const std::string marker = "\r\n" + std::string(tag);
-    if (const auto at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), "\r\r\n" + std::string(becomes));
+// kv217 dumps byte by byte, so no start address gives it an address error: a
+// board that refuses an odd start is played by turning its bus error into one.
+std::string address_error_instead_of_bus_error(std::string out) {
+    const std::string marker = "\r\n#E01#";
+    if (const auto at = out.find(marker); at != std::string::npos) out.replace(at, marker.size(), "\r\n#E02#");
     return out;
 }
 
 TEST_F(board_command, dump_of_an_address_the_board_refuses_shows_the_error_and_nothing_else) {
-    board.set_output_filter([](std::string out) {
-        return error_on_a_line_of_its_own(std::move(out), "#E01# bus error", "#E02# address error");
-    });
+    board.set_output_filter(address_error_instead_of_bus_error);
     run(command::memory_dump, keys("20001\r"));
     ASSERT_EQ(popups().size(), 1u) << platform::screen_dump(console.display());
     EXPECT_EQ(popups()[0], "Address error read at address 00020001 . Opcode: ----");
@@ -160,7 +155,6 @@ class bus_error_popup : public board_command, public ::testing::WithParamInterfa
 
 TEST_P(bus_error_popup, in_each_language) {
     state.ui.language = GetParam().lang;
-    board.set_output_filter([](std::string out) { return error_on_a_line_of_its_own(std::move(out), "#E01#", "#E01#"); });
     run(command::memory_dump, keys("30000\r"));
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups()[0], GetParam().expected);
