@@ -10,8 +10,6 @@
 //    honours XOFF/XON; every byte must reach the file.
 //   telmor_bench KV217 DIRECTORY
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +26,7 @@
 #include "targetlink/capture.h"
 #include "targetlink/file_transfer.h"
 #include "targetlink/startup.h"
+#include "tests/support/kv217_process.h"
 
 namespace {
 
@@ -52,29 +51,6 @@ std::string s2_record(std::uint32_t address, const std::uint8_t* data, int n) {
     return out + buffer;
 }
 
-// kv217 on a pty of its own; its device, and its process id to end it by.
-pid_t start_board(const char* program, std::string& device) {
-    int out[2];
-    if (::pipe(out) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(program, program, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    const std::size_t eq = line.find('=');
-    const std::size_t blank = line.find(' ');
-    if (eq != std::string::npos && blank != std::string::npos) device = line.substr(eq + 1, blank - eq - 1);
-    return pid;
-}
-
 void open_line(targetlink::telmor_state& state) {
     targetlink::configure_ports(state);
     state.serial.serial_save_vectors();
@@ -83,9 +59,9 @@ void open_line(targetlink::telmor_state& state) {
 }
 
 int transmit(const char* kv217, const std::string& directory) {
-    std::string device;
-    const pid_t board = start_board(kv217, device);
-    if (device.empty()) {
+    test_support::kv217_process board(kv217);
+    const std::string& device = board.device();
+    if (!board.ok()) {
         std::fprintf(stderr, "telmor bench: kv217 did not start\n");
         return 1;
     }
@@ -113,8 +89,7 @@ int transmit(const char* kv217, const std::string& directory) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     state.serial.serial_remove();
     state.serial.serial_restore_vectors();
-    ::kill(board, SIGTERM);
-    ::waitpid(board, nullptr, 0);
+    board.terminate();
 
     // 9600 baud, 8 data bits, no parity, 2 stop bits: 11 bits a character.
     const double char_ms = 11.0 * 1000.0 / 9600.0;

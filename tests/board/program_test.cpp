@@ -2,9 +2,7 @@
 // the device path it prints, as telmor reaches it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,56 +10,11 @@
 #include <string>
 
 #include "platform/serial_line.h"
+#include "tests/support/kv217_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The program with its standard output on a pipe; ended with SIGTERM.
-class kv217_process {
-public:
-    kv217_process() {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string program = std::string(M68K_BIN_DIR) + "/kv217";
-            ::execl(program.c_str(), "kv217", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        out_ = out[0];
-    }
-    ~kv217_process() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    // The first line the program printed.
-    std::string first_line() {
-        std::string text;
-        char c = 0;
-        while (::read(out_, &c, 1) == 1 && c != '\n') text.push_back(c);
-        return text;
-    }
-    // Ends the program with SIGTERM; its exit status.
-    int terminate() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 // What the line received, waited for with a generous limit.
 class received_bytes {
@@ -93,8 +46,8 @@ void send(platform::serial_line& line, std::string_view text) {
 }
 
 TEST(Kv217Program, AnswersTelmorOverItsPseudoTerminal) {
-    kv217_process board;
-    const std::string printed = board.first_line();
+    test_support::kv217_process board(std::string(M68K_BIN_DIR) + "/kv217");
+    const std::string printed = board.printed();
     ASSERT_TRUE(printed.starts_with("TELMOR_COM1=/dev/")) << printed;
     ASSERT_TRUE(printed.ends_with(" telmor")) << printed;
     const std::string device = printed.substr(12, printed.size() - 12 - 7);

@@ -14,7 +14,7 @@
 #include "targetlink/startup.h"
 #include "targetlink/telmor_state.h"
 #include "tests/support/scratch_files.h"
-#include "tests/telmor_files/kv217_process.h"
+#include "tests/support/kv217_process.h"
 
 namespace test_support {
 

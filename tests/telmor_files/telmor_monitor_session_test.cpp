@@ -8,7 +8,7 @@
 
 #include "tests/support/scratch_files.h"
 #include "tests/support/tmux_session.h"
-#include "tests/telmor_files/kv217_process.h"
+#include "tests/support/kv217_process.h"
 
 namespace {
 

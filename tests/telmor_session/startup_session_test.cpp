@@ -9,7 +9,7 @@
 
 #include "tests/support/case_names.h"
 #include "tests/support/tmux_session.h"
-#include "tests/telmor_files/kv217_process.h"
+#include "tests/support/kv217_process.h"
 
 namespace {
 
