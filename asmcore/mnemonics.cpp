@@ -178,37 +178,50 @@ static_assert(count_instruction_rows() == instruction_rows);
 
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Byte order of the upper-cased name against a row name (already upper case).
-int compare_upper(std::string_view name, std::string_view row) {
-    const std::size_t n = std::min(name.size(), row.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char a = static_cast<unsigned char>(upper(name[i]));
-        const unsigned char b = static_cast<unsigned char>(row[i]);
-        if (a != b) return a < b ? -1 : 1;
+// No row name is longer than a key holds.
+constexpr std::size_t key_length = 8;
+
+// A name of up to eight characters as one number: its upper-cased bytes from the most
+// significant end, zeros after it. Comparing two keys compares the names in byte order
+// (a shorter name sorts before a longer one it begins), so one integer comparison
+// replaces a character loop at every step of the search. 0 for a name no row can have.
+constexpr std::uint64_t name_key(std::string_view name) {
+    if (name.empty() || name.size() > key_length) return 0;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < key_length; ++i) {
+        const char c = i < name.size() ? upper(name[i]) : '\0';
+        if (i < name.size() && c == '\0') return 0;  // "ADD\0" is not "ADD"
+        key = (key << 8) | static_cast<unsigned char>(c);
     }
-    if (name.size() == row.size()) return 0;
-    return name.size() < row.size() ? -1 : 1;
+    return key;
 }
+
+// The rows' keys, in the rows' order (which is therefore also the keys' order).
+constexpr std::array<std::uint64_t, mnemonic_rows> row_keys = [] {
+    std::array<std::uint64_t, mnemonic_rows> keys{};
+    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = name_key(rows[i].name);
+    return keys;
+}();
+
+constexpr bool keys_sorted_and_nonzero() {
+    for (std::size_t i = 0; i < row_keys.size(); ++i)
+        if (row_keys[i] == 0 || (i > 0 && !(row_keys[i - 1] < row_keys[i]))) return false;
+    return true;
+}
+static_assert(keys_sorted_and_nonzero(), "every row name must fit a key, in the rows' order");
 
 }  // namespace
 
 std::span<const mnemonic_row> mnemonic_table() { return rows; }
 
 const mnemonic_row* find_mnemonic(std::string_view name, variant kind) {
-    std::size_t low = 0;
-    std::size_t high = rows.size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        const int c = compare_upper(name, rows[middle].name);
-        if (c == 0) {
-            const mnemonic_row* row = &rows[middle];
-            if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
-            return row;
-        }
-        if (c < 0) high = middle;
-        else low = middle + 1;
-    }
-    return nullptr;
+    const std::uint64_t key = name_key(name);
+    if (key == 0) return nullptr;
+    const auto found = std::lower_bound(row_keys.begin(), row_keys.end(), key);
+    if (found == row_keys.end() || *found != key) return nullptr;
+    const mnemonic_row* row = &rows[static_cast<std::size_t>(found - row_keys.begin())];
+    if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
+    return row;
 }
 
 size_code default_size(const mnemonic_row& row) {
