@@ -188,12 +188,11 @@ constexpr std::size_t key_length = 8;
 constexpr std::uint64_t name_key(std::string_view name) {
     if (name.empty() || name.size() > key_length) return 0;
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < key_length; ++i) {
-        const char c = i < name.size() ? upper(name[i]) : '\0';
-        if (i < name.size() && c == '\0') return 0;  // "ADD\0" is not "ADD"
-        key = (key << 8) | static_cast<unsigned char>(c);
+    for (const char c : name) {
+        if (c == '\0') return 0;  // "ADD\0" is not "ADD"
+        key = (key << 8) | static_cast<unsigned char>(upper(c));
     }
-    return key;
+    return key << (8 * (key_length - name.size()));
 }
 
 // The rows' keys, in the rows' order (which is therefore also the keys' order).

@@ -148,9 +148,22 @@ void listing::file_line(std::string_view text) { file_row(text, {}); }
 void listing::file_row(std::string_view head, std::string_view tail) {
     if (!has_file_) return;
     if (lines_on_page_ >= lines_per_page || new_page_wanted_) new_page();
-    file_text(head);
-    file_text(tail);
-    file_.put("\r\n");
+    // A row without line ends of its own, as every source line is, goes to the file in
+    // one piece; the others are translated piece by piece.
+    std::array<char, 512> whole;
+    const std::size_t size = head.size() + tail.size() + 2;
+    if (size <= whole.size() && head.find('\n') == std::string_view::npos &&
+        tail.find('\n') == std::string_view::npos) {
+        char* end = std::copy(head.begin(), head.end(), whole.data());
+        end = std::copy(tail.begin(), tail.end(), end);
+        end[0] = '\r';
+        end[1] = '\n';
+        file_.put({whole.data(), size});
+    } else {
+        file_text(head);
+        file_text(tail);
+        file_.put("\r\n");
+    }
     ++lines_on_page_;
 }
 
