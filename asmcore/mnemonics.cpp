@@ -7,7 +7,8 @@
 namespace asmcore {
 namespace {
 
-// Sorted by name in byte order of upper-case ASCII: find_mnemonic searches it by halves.
+// Sorted by name in byte order of upper-case ASCII; find_mnemonic reaches a row through a
+// hash of its name (below).
 // Sizes are the suffixes a row accepts (sizes_none: no suffix at all); base is the
 // operation word (shifts and rotates: their selector); fixed_length is counted before the
 // operands are read (0: the operands decide).
@@ -167,7 +168,7 @@ constexpr bool sorted_by_name() {
         if (!(rows[i - 1].name < rows[i].name)) return false;
     return true;
 }
-static_assert(sorted_by_name(), "the mnemonic table must stay sorted for the binary search");
+static_assert(sorted_by_name(), "the mnemonic table must stay sorted by name");
 
 constexpr int count_instruction_rows() {
     int n = 0;
@@ -195,12 +196,30 @@ constexpr std::uint64_t name_key(std::string_view name) {
     return key << (8 * (key_length - name.size()));
 }
 
-// The rows' keys, in the rows' order (which is therefore also the keys' order).
+// The rows' keys, in the rows' order (which is therefore also the keys' order, checked below).
 constexpr std::array<std::uint64_t, mnemonic_rows> row_keys = [] {
     std::array<std::uint64_t, mnemonic_rows> keys{};
     for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = name_key(rows[i].name);
     return keys;
 }();
+
+// An open-addressing hash of the keys: slot i holds a row's index plus one (0: empty);
+// a lookup probes from the key's slot to the next empty one, a step or two on average,
+// instead of eight steps of a binary search.
+constexpr std::size_t hash_slots = 512;  // a power of two, over three times the rows
+constexpr std::size_t hash_slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 55) & (hash_slots - 1);
+}
+constexpr std::array<std::uint8_t, hash_slots> key_slots = [] {
+    std::array<std::uint8_t, hash_slots> slots{};
+    for (std::size_t i = 0; i < row_keys.size(); ++i) {
+        std::size_t s = hash_slot(row_keys[i]);
+        while (slots[s] != 0) s = (s + 1) & (hash_slots - 1);
+        slots[s] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
+static_assert(mnemonic_rows < 255, "a slot holds a row index plus one in a byte");
 
 constexpr bool keys_sorted_and_nonzero() {
     for (std::size_t i = 0; i < row_keys.size(); ++i)
@@ -216,11 +235,14 @@ std::span<const mnemonic_row> mnemonic_table() { return rows; }
 const mnemonic_row* find_mnemonic(std::string_view name, variant kind) {
     const std::uint64_t key = name_key(name);
     if (key == 0) return nullptr;
-    const auto found = std::lower_bound(row_keys.begin(), row_keys.end(), key);
-    if (found == row_keys.end() || *found != key) return nullptr;
-    const mnemonic_row* row = &rows[static_cast<std::size_t>(found - row_keys.begin())];
-    if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
-    return row;
+    for (std::size_t s = hash_slot(key);; s = (s + 1) & (hash_slots - 1)) {
+        const std::size_t slot = key_slots[s];
+        if (slot == 0) return nullptr;
+        if (row_keys[slot - 1] != key) continue;
+        const mnemonic_row* row = &rows[slot - 1];
+        if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
+        return row;
+    }
 }
 
 size_code default_size(const mnemonic_row& row) {
