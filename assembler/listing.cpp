@@ -232,6 +232,35 @@ void listing::reset_page_state() {
 void listing::code_row(std::uint32_t line, std::uint32_t location,
                        std::span<const std::string_view> words, std::string_view source) {
     if (!rows_wanted()) return;
+    // The usual row (at most three code words of four digits, a source line without line
+    // ends) is written straight into one buffer with its CR LF and goes to the file whole.
+    bool usual = words.size() <= 3 && source.size() <= 400 && options_.file && has_file_ && !options_.screen &&
+                 source.find('\n') == std::string_view::npos;
+    for (const std::string_view w : words) usual = usual && w.size() == 4;
+    if (usual) {
+        std::array<char, 512> row;
+        char* p = std::to_chars(row.data(), row.data() + 10, line).ptr;
+        while (p < row.data() + 4) *p++ = ' ';
+        *p++ = ':';
+        *p++ = ' ';
+        for (int i = 0; i < 8; ++i) {
+            if (i == 4) *p++ = ' ';
+            *p++ = hex_digits[(location >> (28 - 4 * i)) & 0xF];
+        }
+        p = std::copy_n(" : ", 3, p);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            p = std::copy_n(words[i].data(), 4, p);
+            p = i == 2 ? std::copy_n(" : ", 3, p) : std::copy_n(" ", 1, p);
+        }
+        if (words.size() < 3) p = std::copy(word_filler[words.size()].begin(), word_filler[words.size()].end(), p);
+        p = std::copy(source.begin(), source.end(), p);
+        *p++ = '\r';
+        *p++ = '\n';
+        if (lines_on_page_ >= lines_per_page || new_page_wanted_) new_page();
+        file_.put({row.data(), static_cast<std::size_t>(p - row.data())});
+        ++lines_on_page_;
+        return;
+    }
     row_head head;
     head.add_number_left(line, 4);
     head.add(": ");
