@@ -1,6 +1,7 @@
 // Expression evaluator: tokenizer, grammar and arithmetic shared by the three variants.
 #include "asmcore/expression.h"
 
+#include <array>
 #include <string_view>
 
 namespace asmcore {
@@ -11,11 +12,28 @@ constexpr std::size_t max_token_length = 79;
 
 constexpr std::string_view operator_characters = "+-*/()<>&|^!";
 
-constexpr bool is_operator(char c) { return operator_characters.find(c) != std::string_view::npos; }
-constexpr bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-constexpr bool is_delimiter(char c) { return c == ' ' || c == '\t' || c == '\r' || is_operator(c); }
+// What each byte is to the tokenizer, looked up once per character instead of searching
+// the operator characters.
+enum char_class : std::uint8_t {
+    other_class    = 0,
+    space_class    = 1,  // skipped between tokens
+    operator_class = 2,  // a token of its own
+    delimiter_class = 4, // ends a number or a name
+};
+
+constexpr std::array<std::uint8_t, 256> char_classes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (const char c : std::string_view(" \t\n\v\f\r")) classes[static_cast<unsigned char>(c)] |= space_class;
+    for (const char c : std::string_view(" \t\r")) classes[static_cast<unsigned char>(c)] |= delimiter_class;
+    for (const char c : operator_characters)
+        classes[static_cast<unsigned char>(c)] |= operator_class | delimiter_class;
+    return classes;
+}();
+
+constexpr bool has_class(char c, char_class k) { return (char_classes[static_cast<unsigned char>(c)] & k) != 0; }
+constexpr bool is_operator(char c) { return has_class(c, operator_class); }
+constexpr bool is_space(char c) { return has_class(c, space_class); }
+constexpr bool is_delimiter(char c) { return has_class(c, delimiter_class); }
 
 enum class token_kind : std::uint8_t { operator_sign, number, name, end };
 

@@ -7,7 +7,8 @@
 namespace asmcore {
 namespace {
 
-// Sorted by name in byte order of upper-case ASCII: find_mnemonic searches it by halves.
+// Sorted by name in byte order of upper-case ASCII; find_mnemonic reaches a row through a
+// hash of its name (below).
 // Sizes are the suffixes a row accepts (sizes_none: no suffix at all); base is the
 // operation word (shifts and rotates: their selector); fixed_length is counted before the
 // operands are read (0: the operands decide).
@@ -167,7 +168,7 @@ constexpr bool sorted_by_name() {
         if (!(rows[i - 1].name < rows[i].name)) return false;
     return true;
 }
-static_assert(sorted_by_name(), "the mnemonic table must stay sorted for the binary search");
+static_assert(sorted_by_name(), "the mnemonic table must stay sorted by name");
 
 constexpr int count_instruction_rows() {
     int n = 0;
@@ -178,37 +179,70 @@ static_assert(count_instruction_rows() == instruction_rows);
 
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-// Byte order of the upper-cased name against a row name (already upper case).
-int compare_upper(std::string_view name, std::string_view row) {
-    const std::size_t n = std::min(name.size(), row.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char a = static_cast<unsigned char>(upper(name[i]));
-        const unsigned char b = static_cast<unsigned char>(row[i]);
-        if (a != b) return a < b ? -1 : 1;
+// No row name is longer than a key holds.
+constexpr std::size_t key_length = 8;
+
+// A name of up to eight characters as one number: its upper-cased bytes from the most
+// significant end, zeros after it. Comparing two keys compares the names in byte order
+// (a shorter name sorts before a longer one it begins), so one integer comparison
+// replaces a character loop at every step of the search. 0 for a name no row can have.
+constexpr std::uint64_t name_key(std::string_view name) {
+    if (name.empty() || name.size() > key_length) return 0;
+    std::uint64_t key = 0;
+    for (const char c : name) {
+        if (c == '\0') return 0;  // "ADD\0" is not "ADD"
+        key = (key << 8) | static_cast<unsigned char>(upper(c));
     }
-    if (name.size() == row.size()) return 0;
-    return name.size() < row.size() ? -1 : 1;
+    return key << (8 * (key_length - name.size()));
 }
+
+// The rows' keys, in the rows' order (which is therefore also the keys' order, checked below).
+constexpr std::array<std::uint64_t, mnemonic_rows> row_keys = [] {
+    std::array<std::uint64_t, mnemonic_rows> keys{};
+    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = name_key(rows[i].name);
+    return keys;
+}();
+
+// An open-addressing hash of the keys: slot i holds a row's index plus one (0: empty);
+// a lookup probes from the key's slot to the next empty one, a step or two on average,
+// instead of eight steps of a binary search.
+constexpr std::size_t hash_slots = 512;  // a power of two, over three times the rows
+constexpr std::size_t hash_slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 55) & (hash_slots - 1);
+}
+constexpr std::array<std::uint8_t, hash_slots> key_slots = [] {
+    std::array<std::uint8_t, hash_slots> slots{};
+    for (std::size_t i = 0; i < row_keys.size(); ++i) {
+        std::size_t s = hash_slot(row_keys[i]);
+        while (slots[s] != 0) s = (s + 1) & (hash_slots - 1);
+        slots[s] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
+static_assert(mnemonic_rows < 255, "a slot holds a row index plus one in a byte");
+
+constexpr bool keys_sorted_and_nonzero() {
+    for (std::size_t i = 0; i < row_keys.size(); ++i)
+        if (row_keys[i] == 0 || (i > 0 && !(row_keys[i - 1] < row_keys[i]))) return false;
+    return true;
+}
+static_assert(keys_sorted_and_nonzero(), "every row name must fit a key, in the rows' order");
 
 }  // namespace
 
 std::span<const mnemonic_row> mnemonic_table() { return rows; }
 
 const mnemonic_row* find_mnemonic(std::string_view name, variant kind) {
-    std::size_t low = 0;
-    std::size_t high = rows.size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        const int c = compare_upper(name, rows[middle].name);
-        if (c == 0) {
-            const mnemonic_row* row = &rows[middle];
-            if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
-            return row;
-        }
-        if (c < 0) high = middle;
-        else low = middle + 1;
+    const std::uint64_t key = name_key(name);
+    if (key == 0) return nullptr;
+    for (std::size_t s = hash_slot(key);; s = (s + 1) & (hash_slots - 1)) {
+        const std::size_t slot = key_slots[s];
+        if (slot == 0) return nullptr;
+        if (row_keys[slot - 1] != key) continue;
+        const mnemonic_row* row = &rows[slot - 1];
+        if (kind == variant::line_assembler && row->routine == family::directive) return nullptr;
+        return row;
     }
-    return nullptr;
 }
 
 size_code default_size(const mnemonic_row& row) {

@@ -5,7 +5,7 @@
 //   operand_shape           none, one, two or free form
 //   mnemonic_row            one row of the table
 //   mnemonic_table()        the 148 rows
-//   find_mnemonic()         case-insensitive binary search; the row or none
+//   find_mnemonic()         case-insensitive lookup by a hash of the name; the row or none
 //   default_size()          the size a row takes without a suffix
 //   size_result, check_size()   the suffix against the row's allowed sizes (18)
 #pragma once

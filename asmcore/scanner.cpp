@@ -2,13 +2,20 @@
 #include "asmcore/scanner.h"
 
 #include <algorithm>
+#include <array>
 
 namespace asmcore {
 namespace {
 
-constexpr bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+// The blanks that separate fields, as a table: one load per character where six
+// comparisons were, in the loops that cross every field of every line.
+constexpr std::array<bool, 256> blanks = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view(" \t\r\n\v\f")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+constexpr bool is_blank(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 

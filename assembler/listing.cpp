@@ -1,6 +1,7 @@
 #include "assembler/listing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "assembler/ordila_messages.h"
@@ -55,6 +56,47 @@ std::string starred(std::string_view message) {
     return stars;
 }
 
+// The start of a row (number, location and code columns) built in place: its length is
+// bounded, so a fixed buffer and direct digit writes replace string appends.
+class row_head {
+  public:
+    void add(std::string_view s) {
+        const std::size_t n = std::min(s.size(), chars_.size() - size_);
+        std::copy_n(s.data(), n, chars_.data() + size_);
+        size_ += n;
+    }
+    void add_char(char c) {
+        if (size_ < chars_.size()) chars_[size_++] = c;
+    }
+    // "%-Ns": a code word or a byte group, blanks after it up to the width.
+    void add_left(std::string_view s, std::size_t width) {
+        add(s);
+        for (std::size_t n = s.size(); n < width; ++n) add_char(' ');
+    }
+    // "%-Nd"
+    void add_number_left(std::uint32_t n, std::size_t width) {
+        char digits[10];
+        const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        const auto used = static_cast<std::size_t>(end - digits);
+        add({digits, used});
+        for (std::size_t i = used; i < width; ++i) add_char(' ');
+    }
+    // hex_location's "0000 1A2C".
+    void add_location(std::uint32_t value) {
+        for (int i = 0; i < 8; ++i) {
+            if (i == 4) add_char(' ');
+            add_char(hex_digits[(value >> (28 - 4 * i)) & 0xF]);
+        }
+    }
+    std::string_view text() const { return {chars_.data(), size_}; }
+
+  private:
+    // Room for the longest head (a ten-digit line number and three words of four digits);
+    // longer words would be cut, which code words never are.
+    std::array<char, 64> chars_{};
+    std::size_t size_ = 0;
+};
+
 std::string expand_tabs(std::string_view s) {
     std::string out;
     out.reserve(s.size());
@@ -98,20 +140,40 @@ void listing::file_text(std::string_view text) {
         file_.put(text.substr(start, end - start));
         file_.put("\r\n");
     }
-    file_.put(text.substr(start));
+    if (start < text.size()) file_.put(text.substr(start));
 }
 
-void listing::file_line(std::string_view text) {
+void listing::file_line(std::string_view text) { file_row(text, {}); }
+
+void listing::file_row(std::string_view head, std::string_view tail) {
     if (!has_file_) return;
     if (lines_on_page_ >= lines_per_page || new_page_wanted_) new_page();
-    file_text(text);
-    file_text("\n");
+    // A row without line ends of its own, as every source line is, goes to the file in
+    // one piece; the others are translated piece by piece.
+    std::array<char, 512> whole;
+    const std::size_t size = head.size() + tail.size() + 2;
+    if (size <= whole.size() && head.find('\n') == std::string_view::npos &&
+        tail.find('\n') == std::string_view::npos) {
+        char* end = std::copy(head.begin(), head.end(), whole.data());
+        end = std::copy(tail.begin(), tail.end(), end);
+        end[0] = '\r';
+        end[1] = '\n';
+        file_.put({whole.data(), size});
+    } else {
+        file_text(head);
+        file_text(tail);
+        file_.put("\r\n");
+    }
     ++lines_on_page_;
 }
 
-void listing::write_row() {
-    if (options_.file) file_line(row_);
-    if (options_.screen) screen_line(row_, ink::text);
+void listing::write_row(std::string_view head, std::string_view tail) {
+    if (options_.file) file_row(head, tail);
+    if (options_.screen) {
+        row_.assign(head);
+        row_ += tail;
+        screen_line(row_, ink::text);
+    }
 }
 
 void listing::screen_line(std::string_view text, ink colour) {
@@ -170,25 +232,54 @@ void listing::reset_page_state() {
 void listing::code_row(std::uint32_t line, std::uint32_t location,
                        std::span<const std::string_view> words, std::string_view source) {
     if (!rows_wanted()) return;
-    row_.clear();
-    append_number_left(row_, line, 4);
-    row_ += ": ";
-    row_ += hex_location(location);
-    row_ += " : ";
+    // The usual row (at most three code words of four digits, a source line without line
+    // ends) is written straight into one buffer with its CR LF and goes to the file whole.
+    bool usual = words.size() <= 3 && source.size() <= 400 && options_.file && has_file_ && !options_.screen &&
+                 source.find('\n') == std::string_view::npos;
+    for (const std::string_view w : words) usual = usual && w.size() == 4;
+    if (usual) {
+        std::array<char, 512> row;
+        char* p = std::to_chars(row.data(), row.data() + 10, line).ptr;
+        while (p < row.data() + 4) *p++ = ' ';
+        *p++ = ':';
+        *p++ = ' ';
+        for (int i = 0; i < 8; ++i) {
+            if (i == 4) *p++ = ' ';
+            *p++ = hex_digits[(location >> (28 - 4 * i)) & 0xF];
+        }
+        p = std::copy_n(" : ", 3, p);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            p = std::copy_n(words[i].data(), 4, p);
+            p = i == 2 ? std::copy_n(" : ", 3, p) : std::copy_n(" ", 1, p);
+        }
+        if (words.size() < 3) p = std::copy(word_filler[words.size()].begin(), word_filler[words.size()].end(), p);
+        p = std::copy(source.begin(), source.end(), p);
+        *p++ = '\r';
+        *p++ = '\n';
+        if (lines_on_page_ >= lines_per_page || new_page_wanted_) new_page();
+        file_.put({row.data(), static_cast<std::size_t>(p - row.data())});
+        ++lines_on_page_;
+        return;
+    }
+    row_head head;
+    head.add_number_left(line, 4);
+    head.add(": ");
+    head.add_location(location);
+    head.add(" : ");
     std::size_t first = std::min<std::size_t>(words.size(), 3);
     for (std::size_t i = 0; i < first; ++i) {
-        append_left(row_, words[i], 4);
-        row_ += i == 2 ? " : " : " ";
+        head.add_left(words[i], 4);
+        head.add(i == 2 ? " : " : " ");
     }
-    if (first < 3) row_ += word_filler[first];
-    row_ += source;
-    write_row();
+    if (first < 3) head.add(word_filler[first]);
+    write_row(head.text(), source);
     if (words.size() > 3) {
-        row_.assign(code_margin);
-        append_left(row_, words[3], 4);
-        row_ += ' ';
-        if (words.size() > 4) append_left(row_, words[4], 4);
-        write_row();
+        row_head rest;
+        rest.add(code_margin);
+        rest.add_left(words[3], 4);
+        rest.add_char(' ');
+        if (words.size() > 4) rest.add_left(words[4], 4);
+        write_row(rest.text(), {});
     }
 }
 
@@ -196,13 +287,14 @@ void listing::data_rows(std::string_view hex_bytes) {
     if (!rows_wanted()) return;
     for (std::size_t start = 0; start < hex_bytes.size(); start += 12) {
         std::string_view chunk = hex_bytes.substr(start, 12);
-        row_.assign(code_margin);
+        row_head row;
+        row.add(code_margin);
         for (std::size_t g = 0; g < 3; ++g) {
             std::string_view group = g * 4 < chunk.size() ? chunk.substr(g * 4, 4) : std::string_view{};
-            append_left(row_, group, 4);
-            row_ += g == 2 ? " :" : " ";
+            row.add_left(group, 4);
+            row.add(g == 2 ? " :" : " ");
         }
-        write_row();
+        write_row(row.text(), {});
     }
 }
 

@@ -94,9 +94,11 @@ class listing {
   private:
     bool rows_wanted() const { return !options_.errors_only; }
     void file_line(std::string_view text);        // one line with the page check
+    void file_row(std::string_view head, std::string_view tail);  // one line in two pieces
     void file_text(std::string_view text);        // text as it is, "\n" as CR LF
     void screen_line(std::string_view text, ink colour);  // tabs as four blanks
-    void write_row();                             // row_ to the file and the screen, as asked
+    // A row, given as its head and the source after it, to the file and the screen, as asked.
+    void write_row(std::string_view head, std::string_view tail);
     void new_page();
 
     listing_options options_;
@@ -108,7 +110,7 @@ class listing {
     int lines_on_page_ = lines_per_page;  // the first row starts page 1
     bool new_page_wanted_ = false;
     std::string title_;
-    std::string row_;  // scratch row, kept to spare allocations
+    std::string row_;  // scratch row, kept to spare allocations (screen and symbol rows)
 };
 
 }  // namespace assembler

@@ -76,6 +76,10 @@ std::string counter_text(std::string_view name, std::string_view separator, std:
 std::vector<std::string_view> source_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     lines.reserve(text.size() / 24 + 1);
+    // A Ctrl-Z ends the text. Line ends are found by memchr, which scans many bytes a
+    // step; the next CR and the next LF are each looked for again only once the lines have
+    // passed the last one found, so a text of one kind of line end is read once for each.
+    if (const std::size_t z = text.find(ctrl_z); z != std::string_view::npos) text = text.substr(0, z);
     std::size_t start = 0;
     std::size_t i = 0;
     auto cut = [&](std::size_t end) {
@@ -86,17 +90,20 @@ std::vector<std::string_view> source_lines(std::string_view text) {
         }
         lines.push_back(line);
     };
+    std::size_t next_cr = text.find('\r');
+    std::size_t next_lf = text.find('\n');
     while (i < text.size()) {
-        char c = text[i];
-        if (c == ctrl_z) break;
-        if (c == '\n' || c == '\r') {
-            cut(i);
-            ++i;
-            if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-            start = i;
-            continue;
+        if (next_cr != std::string_view::npos && next_cr < i) next_cr = text.find('\r', i);
+        if (next_lf != std::string_view::npos && next_lf < i) next_lf = text.find('\n', i);
+        const std::size_t end = std::min(next_cr, next_lf);
+        if (end == std::string_view::npos) {
+            i = text.size();
+            break;
         }
-        ++i;
+        cut(end);
+        i = end + 1;
+        if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
+        start = i;
     }
     if (i > start) cut(i);
     return lines;

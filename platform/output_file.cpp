@@ -16,12 +16,6 @@
 
 namespace platform {
 
-void output_file::put(std::string_view s) {
-    buffer_ += s;
-    // Large runs are written as they go, so that a big listing needs no big buffer.
-    if (file_ != nullptr && buffer_.size() > (1u << 16)) write_out();
-}
-
 void output_file::write_out() {
     if (file_ == nullptr || buffer_.empty()) return;
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) write_failed_ = true;

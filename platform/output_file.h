@@ -34,8 +34,12 @@ class output_file {
 
     // The file takes what is buffered from now on, and is closed by close().
     void open(std::FILE* file) { file_ = file; }
-    // Appends the text.
-    void put(std::string_view s);
+    // Appends the text. Inline: the listing calls it several times for every row.
+    void put(std::string_view s) {
+        buffer_.append(s);
+        // Large runs are written as they go, so that a big listing needs no big buffer.
+        if (file_ != nullptr && buffer_.size() > (1u << 16)) write_out();
+    }
     // Writes the buffer and closes the file; false when any write or the close failed.
     bool close();
     // What has not been written to a file yet.

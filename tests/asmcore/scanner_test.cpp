@@ -218,6 +218,16 @@ TEST(mnemonic_table, lookup_sizes_and_defaults) {
     EXPECT_EQ(find_mnemonic("MOV"), nullptr);
     EXPECT_EQ(find_mnemonic(""), nullptr);
     EXPECT_EQ(find_mnemonic("MOVEAX"), nullptr);
+    // Names that share a row's first eight characters, or its bytes with a NUL after
+    // them, are other names.
+    EXPECT_EQ(find_mnemonic("EXTERNALS"), nullptr);
+    EXPECT_EQ(find_mnemonic("ABSOLUTE1"), nullptr);
+    EXPECT_EQ(find_mnemonic(std::string_view("ADD\0", 4)), nullptr);
+    EXPECT_EQ(find_mnemonic(std::string_view("\0ADD", 4)), nullptr);
+    EXPECT_NE(find_mnemonic("EXTERNAL"), nullptr);
+    // Only a to z change case: "{" is not "[" upper-cased, nor a letter with bit 5 off.
+    EXPECT_EQ(find_mnemonic("N\x0fP"), nullptr);
+    EXPECT_EQ(find_mnemonic("nop\xe0"), nullptr);
 
     struct {
         const char* name;

@@ -247,5 +247,25 @@ TEST(SourceLines, CutsAtEveryLineEndAndAtCtrlZ) {
     EXPECT_EQ(lines, expected);
 }
 
+// CR and LF are found separately; every mixture must still cut as one rule: CR, LF or
+// CR LF ends a line, LF CR is two ends, and Ctrl-Z ends the text wherever it stands.
+TEST(SourceLines, MixedLineEndsAndCtrlZ) {
+    struct {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"", {}},
+        {"\x1a", {}},
+        {"X\x1a", {"X"}},
+        {"\n\n", {"", ""}},
+        {"A\n\rB", {"A", "", "B"}},
+        {"A\r\r\nB\r", {"A", "", "B"}},
+        {"A\rB\rC", {"A", "B", "C"}},
+        {"A\r\x1a\nB", {"A"}},
+        {"A\nB\nC\r\nD\rE", {"A", "B", "C", "D", "E"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(source_lines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace assembler
