@@ -153,9 +153,9 @@ status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, 
     register_file& r = m.registers;
     const std::uint32_t address = r.working_pc;
     std::uint16_t word = 0;
-    if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
+    if (const status_code s = m.memory.read_program_word(r.working_pc, word); s != st::ok) return s;
     const decoded_word& entry = decoded[word];
-    if (tracing || entry.refused || (entry.reads != 0 && !m.memory.surely_readable(address + 2, 2U * entry.reads))) {
+    if (tracing || entry.refused || (entry.reads != 0 && !m.memory.program_words_readable(address + 2, entry.reads))) {
         if (const status_code s = look_first(m, h, entry, address, word, tracing); s != st::ok) return s;
     }
     r.instruction_register = word;
