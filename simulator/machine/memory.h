@@ -52,6 +52,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -388,7 +389,7 @@ private:
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
     template <unsigned size, bool write>
-    std::uint8_t* fast_bytes(std::uint32_t& address);
+    bool fast_bytes(std::uint32_t& address, std::uint8_t*& bytes);
     static std::uint16_t word_at(const std::uint8_t* p);
     static std::uint32_t long_at(const std::uint8_t* p);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
@@ -400,23 +401,23 @@ private:
 // bytes directly; any other access goes the long way through read_bytes/write_bytes,
 // which gives every refusal.
 template <unsigned size, bool write>
-inline std::uint8_t* memory_map::fast_bytes(std::uint32_t& address) {
+inline bool memory_map::fast_bytes(std::uint32_t& address, std::uint8_t*& bytes) {
     // Past FFFFFF (never, hardware-exact), odd words and longs, and longs that leave
     // their page: the full loop.
     constexpr std::uint32_t refused = size == 1 ? 0xFF000000U : 0xFF000001U;
     const std::uint32_t at = address & address_mask_;
-    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return nullptr;
+    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return false;
     const std::uint32_t entry = pages_[at >> page_shift];
     // A supervisor page is closed while S is clear, and a ROM page to writes. Monitor
     // access, which skips these rules, takes the full loop when they refuse.
     const std::uint32_t user = (~*sr_ & sr_s) << 17;
     const std::uint32_t closed = page_slow | user | (write ? page_read_only : 0);
-    if ((entry & closed) != 0) return nullptr;
-    std::uint8_t* bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
+    if ((entry & closed) != 0) return false;
+    bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
     access_.direction = write ? 0 : 1;
     address += size;
     access_.address = at + size;
-    return bytes;
+    return true;
 }
 
 // Numbers in memory: most significant byte first.
@@ -426,23 +427,22 @@ inline std::uint32_t memory_map::long_at(const std::uint8_t* p) {
 }
 
 inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
-    if (const std::uint8_t* p = fast_bytes<1, false>(address)) {
-        value = *p;
-        return common::status::ok;
-    }
-    return read_bytes(address, &value, 1);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<1, false>(address, p)) return read_bytes(address, &value, 1);
+    value = *p;
+    return common::status::ok;
 }
 
 inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
-    if (std::uint8_t* p = fast_bytes<1, true>(address)) {
-        *p = value;
-        return common::status::ok;
-    }
-    return write_bytes(address, &value, 1);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<1, true>(address, p)) return write_bytes(address, &value, 1);
+    *p = value;
+    return common::status::ok;
 }
 
 inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
-    if (const std::uint8_t* p = fast_bytes<2, false>(address)) {
+    std::uint8_t* p = nullptr;
+    if (fast_bytes<2, false>(address, p)) {
         value = word_at(p);
         return common::status::ok;
     }
@@ -453,7 +453,8 @@ inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& 
 }
 
 inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
-    if (const std::uint8_t* p = fast_bytes<4, false>(address)) {
+    std::uint8_t* p = nullptr;
+    if (fast_bytes<4, false>(address, p)) {
         value = long_at(p);
         return common::status::ok;
     }
@@ -465,19 +466,18 @@ inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& 
 
 inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
     const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = fast_bytes<2, true>(address);
-    if (p == nullptr) return write_bytes(address, bytes.data(), 2);
-    p[0] = bytes[0];
-    p[1] = bytes[1];
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<2, true>(address, p)) return write_bytes(address, bytes.data(), 2);
+    std::memcpy(p, bytes.data(), 2);
     return common::status::ok;
 }
 
 inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
     const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = fast_bytes<4, true>(address);
-    if (p == nullptr) return write_bytes(address, bytes.data(), 4);
-    std::copy(bytes.begin(), bytes.end(), p);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<4, true>(address, p)) return write_bytes(address, bytes.data(), 4);
+    std::memcpy(p, bytes.data(), 4);
     return common::status::ok;
 }
 

@@ -43,14 +43,17 @@ struct place {
 constexpr int mode_of(unsigned field) { return ea_mode_number((field >> 3) & 7, field & 7); }
 
 // The function codes evaluate_ea gives each memory mode.
+// The supervisor codes are the user codes + 4, S being SR bit 13: no branch.
+static_assert(fc_supervisor_data == fc_user_data + 4 && fc_supervisor_program == fc_user_program + 4 &&
+              fc_user_program == fc_user_data + 1 && sr_s >> 11 == 4);
 inline std::uint8_t data_code(const machine_state& m) {
-    return m.registers.supervisor() ? fc_supervisor_data : fc_user_data;
+    return static_cast<std::uint8_t>(fc_user_data + ((m.registers.slot[reg_sr] >> 11) & 4));
 }
 inline std::uint8_t program_code(const machine_state& m) {
-    return m.registers.supervisor() ? fc_supervisor_program : fc_user_program;
+    return static_cast<std::uint8_t>(data_code(m) + 1);
 }
 inline std::uint8_t space_code(const machine_state& m) {
-    return m.flags.program_space != 0 ? program_code(m) : data_code(m);
+    return static_cast<std::uint8_t>(data_code(m) + (m.flags.program_space != 0 ? 1 : 0));
 }
 
 // A memory read of S bytes at the address, as read_memory_operand does it.
