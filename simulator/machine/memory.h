@@ -483,7 +483,13 @@ inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t 
 
 inline status_code memory_map::read_program_word(std::uint32_t& address, std::uint16_t& value) {
     const std::uint32_t word = code_word(address);
-    if (word >= code_words_) return read_program_word_slow(address, value);
+    if (word >= code_words_) {
+        // Through a word of its own, so that the caller's stays in a register.
+        std::uint16_t read = 0;
+        const status_code status = read_program_word_slow(address, read);
+        value = read;
+        return status;
+    }
     value = word_at(code_bytes_ + 2 * word);
     access_.direction = 1;
     access_.address = code_first_ + 2 * word + 2;
