@@ -63,7 +63,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 rates=()
 for ((i = 0; i < runs; i++)); do rates+=("$(run_once -m "$program/BENCH68K.MEM" -s "$work/bench.state")"); done
 awk -v r="$(median "${rates[@]}")" -v n="$runs" \
-    'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of BENCH68K, 1000 iterations)\n", r / 1e6, n }'
+    'BEGIN { printf "machine: %.1f M instructions/s (median of %d runs of BENCH68K, 1000 iterations; target at least 100)\n", r / 1e6, n }'
 
 # In turn, so that a drift of the machine's speed touches both alike.
 plain=()
@@ -115,7 +115,7 @@ if command -v valgrind > /dev/null; then
     x_cost=$(per_instruction -s "$work/ports.state" -x)
     exact_cost=$(per_instruction -s "$work/ports.state" -H)
     awk -v a="$plain_cost" -v b="$port_cost" -v c="$x_cost" -v d="$exact_cost" 'BEGIN {
-        printf "machine: %.1f host instructions per emulated instruction (callgrind, 100,000 instructions of BENCH68K)\n", a
+        printf "machine: %.1f host instructions per emulated instruction (callgrind, 100,000 instructions of BENCH68K; target at most 80)\n", a
         printf "machine: %.1f with -o 060000 (%+.1f %%), %.1f with -x (%+.1f %%)\n", b, 100 * (b - a) / a, c, 100 * (c - a) / a
         printf "machine: %.1f hardware-exact with -H (%+.1f %%)\n", d, 100 * (d - a) / a
     }'

@@ -47,22 +47,29 @@ enum class flag_rule : std::uint8_t {
 };
 
 // The flags of dest + source = result (subtract false) or dest - source = result.
+// Each flag is the sign bit of a word-wide formula, so that no flag costs a branch.
 constexpr void arithmetic_flags(std::uint32_t& sr, std::uint32_t source, std::uint32_t dest, std::uint32_t result,
                                 unsigned size, flag_rule rule, bool subtract) {
-    const std::uint32_t m = msb(size);
-    const bool sm = (source & m) != 0, dm = (dest & m) != 0, rm = (result & m) != 0;
+    const unsigned sign = size == 1 ? 7 : size == 2 ? 15 : 31;
+    // V: the operands' signs (dest and the negated source for a subtraction) agree, the result's differs.
+    const std::uint32_t overflow = subtract ? (source ^ dest) & (dest ^ result) : (source ^ result) & (dest ^ result);
+    const std::uint32_t carry = subtract ? (source & ~dest) | (result & ~dest) | (source & result)
+                                         : (source & dest) | (~result & dest) | (source & ~result);
+    const std::uint32_t c = (carry >> sign) & 1;
     const bool zero = (result & size_mask(size)) == 0;
-    const bool v = subtract ? (!sm && dm && !rm) || (sm && !dm && rm) : (sm && dm && !rm) || (!sm && !dm && rm);
-    const bool c = subtract ? (sm && !dm) || (rm && !dm) || (sm && rm) : (sm && dm) || (!rm && dm) || (sm && !rm);
-    set_flag(sr, sr_n, rm);
+    std::uint32_t flags = ((result >> sign) & 1) * sr_n | ((overflow >> sign) & 1) * sr_v | c * sr_c;
+    std::uint32_t kept = ~(sr_n | sr_v | sr_c);
     if (rule == flag_rule::extended) {
-        if (!zero) sr &= ~sr_z;
+        if (!zero) kept &= ~sr_z;
     } else {
-        set_flag(sr, sr_z, zero);
+        kept &= ~sr_z;
+        flags |= zero ? sr_z : 0;
     }
-    set_flag(sr, sr_v, v);
-    set_flag(sr, sr_c, c);
-    if (rule != flag_rule::keep_x) set_flag(sr, sr_x, c);
+    if (rule != flag_rule::keep_x) {
+        kept &= ~sr_x;
+        flags |= c * sr_x;
+    }
+    sr = (sr & kept) | flags;
 }
 
 // The flags of dest + source = result at the size.

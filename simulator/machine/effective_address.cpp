@@ -30,11 +30,11 @@ std::uint8_t space_code(const machine_state& m) {
 }  // namespace
 
 status_code fetch_word(machine_state& m, std::uint16_t& word) {
-    return m.memory.read_word(m.registers.working_pc, word);
+    return m.memory.read_program_word(m.registers.working_pc, word);
 }
 
 status_code fetch_immediate(machine_state& m, unsigned size, std::uint32_t& value) {
-    if (size == 4) return m.memory.read_long(m.registers.working_pc, value);
+    if (size == 4) return m.memory.read_program_long(m.registers.working_pc, value);
     std::uint16_t word = 0;
     const status_code s = fetch_word(m, word);
     if (s != st::ok) return s;
@@ -82,7 +82,7 @@ status_code evaluate_ea(machine_state& m, unsigned field, unsigned size, ea_mode
         out.address = address_register(m, reg);
         return st::ok;
     }
-    if (mode == 7 && reg == 1) return m.memory.read_long(m.registers.working_pc, out.address);
+    if (mode == 7 && reg == 1) return m.memory.read_program_long(m.registers.working_pc, out.address);
     // One extension word: d16(An), d8(An,Xi), abs.W, d16(PC), d8(PC,Xi). The PC
     // modes count from the extension word itself.
     const std::uint32_t base = mode != 7 ? address_register(m, reg) : pc_relative ? m.registers.working_pc : 0;

@@ -104,7 +104,7 @@ constexpr std::array<std::uint32_t, n> slow_pages(std::uint32_t slow) {
 }  // namespace
 
 memory_map::memory_map(const register_file& registers, const machine_settings& settings)
-    : registers_(&registers),
+    : sr_(&registers.slot[reg_sr]),
       mode_(settings.mode),
       address_mask_(settings.mode == processor_mode::hardware_exact ? highest_address : 0xFFFFFFFFU),
       store_(std::clamp<std::uint32_t>(settings.store_size, 1, largest_store_size), 0),
@@ -116,6 +116,7 @@ memory_map::memory_map(const register_file& registers, const machine_settings& s
 void memory_map::forget_pages() {
     static constexpr auto all_slow = slow_pages<page_count>(page_slow);
     pages_ = all_slow.data();
+    code_words_ = 0;
 }
 
 void memory_map::build_pages() {
@@ -126,18 +127,56 @@ void memory_map::build_pages() {
         // The pages wholly inside the block whose bytes all lie below the next free index.
         const std::uint32_t first = (block.first_address + page_size - 1) >> page_shift;
         const std::uint32_t end = (block.last_address + 1) >> page_shift;  // one past the last whole page
+        // Each run of open pages that a port page or the end of the used store ends is
+        // a range of its own, so that a range is all open, with one block's rights.
+        std::uint32_t run_first = first;
         std::uint32_t last_open = first;
         const std::uint32_t rights = (block.supervisor_only() ? page_supervisor : 0) | (block.read_only() ? page_read_only : 0);
         for (std::uint32_t page = first; page < end; ++page) {
             const std::uint32_t index = block.index_of(page << page_shift);
             if (index + page_size > next_free_) break;
-            if (ports_ != nullptr && port_pages_[page] != 0) continue;
+            if (ports_ != nullptr && port_pages_[page] != 0) {
+                if (last_open > run_first) open_pages_.emplace_back(run_first, last_open - 1);
+                run_first = last_open = page + 1;
+                continue;
+            }
             page_table_[page] = index | rights;
             last_open = page + 1;
         }
-        if (last_open > first) open_pages_.emplace_back(first, last_open - 1);
+        if (last_open > run_first) open_pages_.emplace_back(run_first, last_open - 1);
     }
     pages_ = page_table_.data();
+}
+
+void memory_map::open_code_window(std::uint32_t address) {
+    address &= address_mask_;
+    if (address > highest_address) return;
+    build_pages_if_forgotten();
+    // The range of open pages that holds the address's page (ranges are in address order).
+    const std::uint32_t page = address >> page_shift;
+    const auto after = std::upper_bound(open_pages_.begin(), open_pages_.end(), page,
+                                        [](std::uint32_t p, const std::pair<std::uint32_t, std::uint32_t>& r) { return p < r.first; });
+    if (after == open_pages_.begin()) return;
+    const auto [first, last] = *std::prev(after);
+    // Its pages every mode reads on the fast path, whose bytes are what the full loop
+    // would give: a supervisor range keeps the window where it was.
+    if (page > last || (pages_[first] & page_supervisor) != 0) return;
+    code_first_ = first << page_shift;
+    code_bytes_ = store_.data() + (pages_[first] & page_index);
+    code_words_ = (last - first + 1) << (page_shift - 1);
+}
+
+status_code memory_map::read_program_word_slow(std::uint32_t& address, std::uint16_t& value) {
+    open_code_window(address);
+    if (code_word(address) < code_words_) return read_program_word(address, value);
+    return read_word(address, value);
+}
+
+status_code memory_map::read_program_long_slow(std::uint32_t& address, std::uint32_t& value) {
+    open_code_window(address);
+    const std::uint32_t word = code_word(address);
+    if (word < code_words_ && word + 1 < code_words_) return read_program_long(address, value);
+    return read_long(address, value);
 }
 
 void memory_map::forget_cached_blocks() {
@@ -285,7 +324,7 @@ status_code memory_map::relocate_block(memory_block& block, std::uint32_t new_fi
 status_code memory_map::read_bytes(std::uint32_t& address, std::uint8_t* out, std::uint16_t count) {
     build_pages_if_forgotten();
     access_.direction = 1;
-    const bool supervisor = registers_->supervisor();
+    const bool supervisor = (*sr_ & sr_s) != 0;
     const bool monitor = access_.monitor != 0;
     // The bus address (masked, wrapping hardware-exact) beside the caller's, which
     // advances by the bytes done.
@@ -344,7 +383,7 @@ status_code memory_map::begin_write(std::uint32_t address, std::uint16_t count) 
 
 template <typename byte_source>
 status_code memory_map::write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count) {
-    const bool supervisor = registers_->supervisor();
+    const bool supervisor = (*sr_ & sr_s) != 0;
     const bool monitor = access_.monitor != 0;
     const memory_block* block = write_cache_;
     std::uint32_t at = address & address_mask_;  // the bus address, as in read_bytes

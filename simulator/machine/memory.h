@@ -30,6 +30,8 @@
 //     read_memory()           the processor's read, as hex text (43, 48, 74, 75, 26)
 //     write_memory()          the processor's write, from hex text (43, 48, 19, 18, 75, 77, 26)
 //     read_bytes() ...        the same rules with numbers: bytes, byte, word, long
+//     read_program_word/long()  read_word/read_long for the processor's fetches at the PC
+//     program_words_readable()  true when n words from an address can all be fetched
 //     write_bytes() ...       the same rules with numbers: bytes, byte, word, long
 //     read_byte_direct()      one stored byte, no rule (43)
 //     write_byte_direct()     store one byte at an address, no rule (43)
@@ -47,8 +49,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -219,7 +223,7 @@ public:
         first &= address_mask_;
         const std::uint32_t last = first + count - 1;
         if ((first | last) > highest_address) return false;
-        const std::uint32_t closed = page_slow | ((~registers_->slot[reg_sr] & sr_s) << 17);
+        const std::uint32_t closed = page_slow | ((~*sr_ & sr_s) << 17);
         return ((pages_[first >> page_shift] | pages_[last >> page_shift]) & closed) == 0;
     }
 
@@ -273,6 +277,16 @@ public:
     status_code write_byte(std::uint32_t& address, std::uint8_t value);
     status_code write_word(std::uint32_t& address, std::uint16_t value);
     status_code write_long(std::uint32_t& address, std::uint32_t value);
+    // read_word and read_long for the processor's own fetches at the working PC: the
+    // same values, statuses and access record, through the code window when it holds them.
+    status_code read_program_word(std::uint32_t& address, std::uint16_t& value);
+    status_code read_program_long(std::uint32_t& address, std::uint32_t& value);
+    // True when the n words (n < 256) from first can be fetched (ports aside): a quick
+    // yes, and false says nothing.
+    bool program_words_readable(std::uint32_t first, std::uint32_t n) const {
+        const std::uint32_t word = code_word(first);
+        return (word < code_words_ && n <= code_words_ - word) || surely_readable(first, 2 * n);
+    }
 
     // The stored byte at address and its index, no rule applied; 43 when unmapped.
     status_code read_byte_direct(std::uint32_t address, std::uint8_t& byte, std::uint32_t& index) const;
@@ -320,7 +334,7 @@ private:
     static_assert(largest_store_size <= page_index + 1);
     static_assert(sr_s << 17 == page_supervisor);
 
-    const register_file* registers_;
+    const std::uint32_t* sr_;  // the SR slot of the register file the map was made with
     processor_mode mode_;
     std::uint32_t address_mask_;  // chosen with the mode, so an access pays one AND for it
     std::vector<std::uint8_t> store_;
@@ -343,6 +357,21 @@ private:
     std::vector<std::uint32_t> page_table_;
     // The page ranges the built table opened, closed again before the next build.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> open_pages_;
+    // The code window: a run of open pages, contiguous in the store, that every mode
+    // may read (no supervisor page, no port page, all below the next free index), so
+    // that a fetch there needs neither the page table nor SR. Opened by the first
+    // fetch that misses it, emptied with the page table.
+    std::uint32_t code_first_ = 0;             // bus address of its first byte (even)
+    std::uint32_t code_words_ = 0;             // its size in words, 0 when empty
+    const std::uint8_t* code_bytes_ = nullptr;  // the store byte of code_first_
+
+    // The word of the code window that holds the bus address of the address: an odd
+    // offset rotates its low bit to the top, so that one compare refuses it too.
+    std::uint32_t code_word(std::uint32_t address) const { return std::rotr((address & address_mask_) - code_first_, 1); }
+    // Opens the window on the page of the address when that page may be in one.
+    void open_code_window(std::uint32_t address);
+    status_code read_program_word_slow(std::uint32_t& address, std::uint16_t& value);
+    status_code read_program_long_slow(std::uint32_t& address, std::uint32_t& value);
 
     // True when an access of one byte at address must reach the hooks.
     bool port_page(std::uint32_t address) const {
@@ -360,7 +389,7 @@ private:
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
     template <unsigned size, bool write>
-    std::uint8_t* fast_bytes(std::uint32_t& address);
+    bool fast_bytes(std::uint32_t& address, std::uint8_t*& bytes);
     static std::uint16_t word_at(const std::uint8_t* p);
     static std::uint32_t long_at(const std::uint8_t* p);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
@@ -372,24 +401,23 @@ private:
 // bytes directly; any other access goes the long way through read_bytes/write_bytes,
 // which gives every refusal.
 template <unsigned size, bool write>
-inline std::uint8_t* memory_map::fast_bytes(std::uint32_t& address) {
+inline bool memory_map::fast_bytes(std::uint32_t& address, std::uint8_t*& bytes) {
     // Past FFFFFF (never, hardware-exact), odd words and longs, and longs that leave
     // their page: the full loop.
     constexpr std::uint32_t refused = size == 1 ? 0xFF000000U : 0xFF000001U;
     const std::uint32_t at = address & address_mask_;
-    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return nullptr;
+    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return false;
     const std::uint32_t entry = pages_[at >> page_shift];
-    // Monitor access skips the rules; else a supervisor page is closed while S is clear,
-    // and a ROM page to writes.
-    const std::uint32_t rules = access_.monitor != 0 ? 0 : ~0U;
-    const std::uint32_t user = (~registers_->slot[reg_sr] & sr_s) << 17;
-    const std::uint32_t closed = page_slow | ((user | (write ? page_read_only : 0)) & rules);
-    if ((entry & closed) != 0) return nullptr;
-    std::uint8_t* bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
+    // A supervisor page is closed while S is clear, and a ROM page to writes. Monitor
+    // access, which skips these rules, takes the full loop when they refuse.
+    const std::uint32_t user = (~*sr_ & sr_s) << 17;
+    const std::uint32_t closed = page_slow | user | (write ? page_read_only : 0);
+    if ((entry & closed) != 0) return false;
+    bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
     access_.direction = write ? 0 : 1;
     address += size;
     access_.address = at + size;
-    return bytes;
+    return true;
 }
 
 // Numbers in memory: most significant byte first.
@@ -399,23 +427,22 @@ inline std::uint32_t memory_map::long_at(const std::uint8_t* p) {
 }
 
 inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
-    if (const std::uint8_t* p = fast_bytes<1, false>(address)) {
-        value = *p;
-        return common::status::ok;
-    }
-    return read_bytes(address, &value, 1);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<1, false>(address, p)) return read_bytes(address, &value, 1);
+    value = *p;
+    return common::status::ok;
 }
 
 inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
-    if (std::uint8_t* p = fast_bytes<1, true>(address)) {
-        *p = value;
-        return common::status::ok;
-    }
-    return write_bytes(address, &value, 1);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<1, true>(address, p)) return write_bytes(address, &value, 1);
+    *p = value;
+    return common::status::ok;
 }
 
 inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
-    if (const std::uint8_t* p = fast_bytes<2, false>(address)) {
+    std::uint8_t* p = nullptr;
+    if (fast_bytes<2, false>(address, p)) {
         value = word_at(p);
         return common::status::ok;
     }
@@ -426,7 +453,8 @@ inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& 
 }
 
 inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
-    if (const std::uint8_t* p = fast_bytes<4, false>(address)) {
+    std::uint8_t* p = nullptr;
+    if (fast_bytes<4, false>(address, p)) {
         value = long_at(p);
         return common::status::ok;
     }
@@ -438,19 +466,44 @@ inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& 
 
 inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
     const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = fast_bytes<2, true>(address);
-    if (p == nullptr) return write_bytes(address, bytes.data(), 2);
-    p[0] = bytes[0];
-    p[1] = bytes[1];
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<2, true>(address, p)) return write_bytes(address, bytes.data(), 2);
+    std::memcpy(p, bytes.data(), 2);
     return common::status::ok;
 }
 
 inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t value) {
     const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-    std::uint8_t* p = fast_bytes<4, true>(address);
-    if (p == nullptr) return write_bytes(address, bytes.data(), 4);
-    std::copy(bytes.begin(), bytes.end(), p);
+    std::uint8_t* p = nullptr;
+    if (!fast_bytes<4, true>(address, p)) return write_bytes(address, bytes.data(), 4);
+    std::memcpy(p, bytes.data(), 4);
+    return common::status::ok;
+}
+
+inline status_code memory_map::read_program_word(std::uint32_t& address, std::uint16_t& value) {
+    const std::uint32_t word = code_word(address);
+    if (word >= code_words_) {
+        // Through a word of its own, so that the caller's stays in a register.
+        std::uint16_t read = 0;
+        const status_code status = read_program_word_slow(address, read);
+        value = read;
+        return status;
+    }
+    value = word_at(code_bytes_ + 2 * word);
+    access_.direction = 1;
+    access_.address = code_first_ + 2 * word + 2;
+    address += 2;
+    return common::status::ok;
+}
+
+inline status_code memory_map::read_program_long(std::uint32_t& address, std::uint32_t& value) {
+    const std::uint32_t word = code_word(address);
+    if (word + 1 >= code_words_ || word >= code_words_) return read_program_long_slow(address, value);
+    value = long_at(code_bytes_ + 2 * word);
+    access_.direction = 1;
+    access_.address = code_first_ + 2 * word + 4;
+    address += 4;
     return common::status::ok;
 }
 

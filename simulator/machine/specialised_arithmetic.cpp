@@ -91,10 +91,10 @@ template <arith K, unsigned S, int N>
 [[gnu::flatten]] status_code immediate_form(machine_state& m, host&, std::uint16_t word, const pattern_row&) {
     std::uint32_t data = 0;
     if constexpr (S == 4) {
-        if (const status_code s = m.memory.read_long(m.registers.working_pc, data); s != st::ok) return s;
+        if (const status_code s = m.memory.read_program_long(m.registers.working_pc, data); s != st::ok) return s;
     } else {
         std::uint16_t w = 0;
-        if (const status_code s = m.memory.read_word(m.registers.working_pc, w); s != st::ok) return s;
+        if (const status_code s = m.memory.read_program_word(m.registers.working_pc, w); s != st::ok) return s;
         data = S == 1 ? (w & 0xFFu) : w;
     }
     place at;

@@ -16,7 +16,7 @@ template <unsigned cc, bool word_displacement>
     std::uint32_t displacement = 0;
     if constexpr (word_displacement) {
         std::uint16_t ext = 0;
-        if (const status_code s = m.memory.read_word(r.working_pc, ext); s != st::ok) return s;
+        if (const status_code s = m.memory.read_program_word(r.working_pc, ext); s != st::ok) return s;
         displacement = sign_extend_word(ext);
     } else {
         displacement = sign_extend_byte(word);
@@ -38,7 +38,7 @@ template <unsigned cc>
     register_file& r = m.registers;
     const std::uint32_t base = r.working_pc;
     std::uint16_t displacement = 0;
-    if (const status_code s = m.memory.read_word(r.working_pc, displacement); s != st::ok) return s;
+    if (const status_code s = m.memory.read_program_word(r.working_pc, displacement); s != st::ok) return s;
     if (condition_true(cc, r.slot[reg_sr])) return st::ok;
     std::uint32_t& dn = r.data_register(static_cast<int>(ea_register_field(word)));
     const std::uint32_t count = dn & 0xFFFF;

@@ -43,14 +43,17 @@ struct place {
 constexpr int mode_of(unsigned field) { return ea_mode_number((field >> 3) & 7, field & 7); }
 
 // The function codes evaluate_ea gives each memory mode.
+// The supervisor codes are the user codes + 4, S being SR bit 13: no branch.
+static_assert(fc_supervisor_data == fc_user_data + 4 && fc_supervisor_program == fc_user_program + 4 &&
+              fc_user_program == fc_user_data + 1 && sr_s >> 11 == 4);
 inline std::uint8_t data_code(const machine_state& m) {
-    return m.registers.supervisor() ? fc_supervisor_data : fc_user_data;
+    return static_cast<std::uint8_t>(fc_user_data + ((m.registers.slot[reg_sr] >> 11) & 4));
 }
 inline std::uint8_t program_code(const machine_state& m) {
-    return m.registers.supervisor() ? fc_supervisor_program : fc_user_program;
+    return static_cast<std::uint8_t>(data_code(m) + 1);
 }
 inline std::uint8_t space_code(const machine_state& m) {
-    return m.flags.program_space != 0 ? program_code(m) : data_code(m);
+    return static_cast<std::uint8_t>(data_code(m) + (m.flags.program_space != 0 ? 1 : 0));
 }
 
 // A memory read of S bytes at the address, as read_memory_operand does it.
@@ -109,17 +112,17 @@ inline status_code locate(machine_state& m, unsigned reg, place& out) {
     } else if constexpr (N == 12) {  // no function code
         std::uint32_t value = 0;
         if constexpr (S == 4) {
-            if (const status_code s = m.memory.read_long(r.working_pc, value); s != st::ok) return s;
+            if (const status_code s = m.memory.read_program_long(r.working_pc, value); s != st::ok) return s;
         } else {
             std::uint16_t w = 0;
-            if (const status_code s = m.memory.read_word(r.working_pc, w); s != st::ok) return s;
+            if (const status_code s = m.memory.read_program_word(r.working_pc, w); s != st::ok) return s;
             value = S == 1 ? (w & 0xFFu) : w;
         }
         m.immediate_cell = value;
         out.reg = &m.immediate_cell;
     } else if constexpr (N == 9) {
         r.function_code = space_code(m);
-        return m.memory.read_long(r.working_pc, out.address);
+        return m.memory.read_program_long(r.working_pc, out.address);
     } else {  // one extension word: d16(An), d8(An,Xi), abs.W, d16(PC), d8(PC,Xi)
         constexpr bool pc_relative = N == 10 || N == 11;
         r.function_code = pc_relative ? program_code(m) : space_code(m);
@@ -127,7 +130,7 @@ inline status_code locate(machine_state& m, unsigned reg, place& out) {
         if constexpr (N == 6 || N == 7) base = r.address_register(static_cast<int>(reg));
         if constexpr (pc_relative) base = r.working_pc;  // counted from the extension word
         std::uint16_t ext = 0;
-        if (const status_code s = m.memory.read_word(r.working_pc, ext); s != st::ok) return s;
+        if (const status_code s = m.memory.read_program_word(r.working_pc, ext); s != st::ok) return s;
         if constexpr (N == 7 || N == 11) {
             out.address = base + brief_extension(m, ext);
         } else {

@@ -29,10 +29,12 @@ static_assert(std::size(routines) == static_cast<std::size_t>(operation::count))
 // its modes and size where there is one, else its row's), its row and the
 // extension words its disassembly reads.
 struct decoded_word {
-    routine run;          // nullptr for words without a row
-    std::uint8_t row;     // index in pattern_table(), or no_row
-    std::uint8_t reads;   // extension words read by the disassembler
-    bool refused;         // no row, or an illegal row: no routine runs
+    routine run;               // nullptr for words without a row
+    const pattern_row* entry;  // the row the routine gets (the first row for words without one)
+    std::uint8_t row;          // index in pattern_table(), or no_row
+    std::uint8_t reads;        // extension words read by the disassembler
+    bool refused;              // no row, or an illegal row: no routine runs
+    bool look;                 // refused, or reads: the step looks first
 };
 
 const pattern_row* const rows = pattern_table().data();
@@ -62,7 +64,7 @@ std::array<decoded_word, 65536> build_decoded_words() {
         registers.working_pc = after_word;
         if (!refused) check_instruction(registers, scratch, word);
         const auto reads = static_cast<std::uint8_t>((registers.working_pc - after_word) / 2);
-        t[w] = {routine_of(word, row), row, reads, refused};
+        t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused, refused || reads != 0};
     }
     return t;
 }
@@ -153,14 +155,15 @@ status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, 
     register_file& r = m.registers;
     const std::uint32_t address = r.working_pc;
     std::uint16_t word = 0;
-    if (const status_code s = m.memory.read_word(r.working_pc, word); s != st::ok) return s;
+    if (const status_code s = m.memory.read_program_word(r.working_pc, word); s != st::ok) return s;
     const decoded_word& entry = decoded[word];
-    if (tracing || entry.refused || (entry.reads != 0 && !m.memory.surely_readable(address + 2, 2U * entry.reads))) {
+    if ((tracing || entry.look) &&
+        (tracing || entry.refused || !m.memory.program_words_readable(address + 2, entry.reads))) {
         if (const status_code s = look_first(m, h, entry, address, word, tracing); s != st::ok) return s;
     }
     r.instruction_register = word;
     m.flags.program_space = 0;
-    return entry.run(m, h, word, rows[entry.row]);
+    return entry.run(m, h, word, *entry.entry);
 }
 
 }  // namespace
@@ -228,6 +231,8 @@ run_result run_instructions(machine_state& m, host& h, const run_bounds& bounds)
     if (h.tracing()) return result;
     const auto& decoded = decoded_words();
     register_file& r = m.registers;
+    // An end at FFFFFF or above is never passed: the loop need not look for it.
+    const bool ends = bounds.end_address < highest_address;
     while (result.steps < bounds.steps && !m.needs_attention()) {
         // step() without what needs attention: no request, T clear, running, no trace.
         result.address = r.working_pc;
@@ -241,7 +246,7 @@ run_result run_instructions(machine_state& m, host& h, const run_bounds& bounds)
             result.result = complete_step(m, h, outcome);
             break;
         }
-        if ((r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
+        if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
             m.flags.pending_exceptions == 0)
             break;
     }

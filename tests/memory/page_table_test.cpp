@@ -120,6 +120,26 @@ TEST(page_table, EveryAccessAtTheEdgesAnswersAsTheFullLoop) {
                             ASSERT_EQ(value, expected);
                         }
 
+                        // The processor's fetches through the code window answer as the loop too.
+                        if (size != 1) {
+                            a = b = start;
+                            value = 0;
+                            if (size == 2) {
+                                std::uint16_t v = 0;
+                                got = fast.m.memory.read_program_word(a, v);
+                                value = v;
+                            } else {
+                                got = fast.m.memory.read_program_long(a, value);
+                            }
+                            ASSERT_EQ(got, full.m.memory.read_bytes(b, bytes.data(), static_cast<std::uint16_t>(size)));
+                            ASSERT_EQ(a, b);
+                            ASSERT_EQ(fast.m.memory.access().address, full.m.memory.access().address);
+                            ASSERT_EQ(fast.m.memory.access().direction, full.m.memory.access().direction);
+                            if (got == st::ok) {
+                                ASSERT_EQ(value, expected);
+                            }
+                        }
+
                         const std::uint32_t written = 0xA1B2C3D4U ^ start;
                         for (unsigned k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(written >> (8 * (size - 1 - k)));
                         a = b = start;
@@ -180,6 +200,62 @@ TEST(page_table, FollowsChangesOfTheBlocks) {
     a = 0x8100;
     EXPECT_EQ(m.memory.read_word(a, moved), st::ok);
     EXPECT_EQ(moved, 0xBE00 | ((0x8101 ^ 0x5A) & 0xFF));
+}
+
+// The code window of the processor's fetches follows the blocks as the table does:
+// it opens on a fetch, and a change of the blocks or the ports closes it.
+TEST(page_table, ProgramFetchesFollowChangesOfTheBlocks) {
+    machine_state m;
+    m.registers.slot[reg_sr] = 0;
+    ASSERT_EQ(m.memory.create_block("CODE", 0x1000, 0x400), st::ok);
+    m.memory.find_block(0x1000)->type = block_ram;
+    std::uint32_t a = 0x1100;
+    ASSERT_EQ(m.memory.write_word(a, 0x1234), st::ok);
+    std::uint16_t word = 0;
+    a = 0x1100;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    EXPECT_EQ(word, 0x1234);
+    // A write by the program is what the next fetch sees.
+    a = 0x1100;
+    ASSERT_EQ(m.memory.write_word(a, 0x4E71), st::ok);
+    a = 0x1100;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    EXPECT_EQ(word, 0x4E71);
+    m.memory.blocks()[0].type = block_supervisor | block_ram;
+    a = 0x1100;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::supervisor_memory);
+    EXPECT_EQ(m.memory.access().address, 0x1100u);
+    m.registers.slot[reg_sr] = sr_s;
+    a = 0x1100;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    m.memory.find_block_by_name("CODE")->type = block_ram;
+    m.registers.slot[reg_sr] = 0;
+    a = 0x1100;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    ASSERT_EQ(m.memory.remove_bytes(0x1000, 0x100), st::ok);
+    a = 0x1100;
+    std::uint32_t value = 0;
+    EXPECT_EQ(m.memory.read_program_long(a, value), st::ok);
+    EXPECT_EQ(value, 0x00000000u);
+    a = 0x12FE;
+    EXPECT_EQ(m.memory.read_program_long(a, value), st::no_such_position);
+    EXPECT_EQ(m.memory.access().address, 0x1300u);
+    a = 0x1000;
+    ASSERT_EQ(m.memory.write_word(a, 0x4E71), st::ok);
+    ASSERT_EQ(m.memory.relocate_block(*m.memory.find_block(0x1000), 0x8000), st::ok);
+    a = 0x1000;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::no_such_position);
+    a = 0x8000;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    EXPECT_EQ(word, 0x4E71);
+    // A port in the window's page reaches its hook.
+    some_ports hooks;
+    hooks.at = {0x8001};
+    m.memory.set_port_addresses(hooks.at);
+    m.memory.attach_ports(&hooks);
+    a = 0x8000;
+    EXPECT_EQ(m.memory.read_program_word(a, word), st::ok);
+    EXPECT_EQ(word, 0x4E00 | ((0x8001 ^ 0x5A) & 0xFF));
 }
 
 TEST(page_table, StoreSizeIsASettingOfTheMachine) {
