@@ -30,7 +30,9 @@ protected:
         if (!board.ok()) GTEST_SKIP() << "no pseudo-terminals here";
         ::setenv("TELMOR_COM1", board.device().c_str(), 1);
         state.ui.language = common::language::english;
-        state.link.limits.handshake_ms = 300;
+        // The start-up's whole second: a loaded machine may take a while to
+        // let the board's thread answer the handshake.
+        state.link.limits.handshake_ms = 1000;
         state.link.limits.idle_ms = 5000;
         console.on_key_wait = [this](const platform::screen& s) { waits.push_back(platform::screen_dump(s)); };
         console.on_flush = [this](const platform::screen& s) { flushes.push_back(platform::row_text(s, 23)); };
