@@ -1,7 +1,7 @@
 // Message catalogs: every text a user sees is one row of four texts.
 //
 //   language          the four languages, in catalog column order
-//   catalog_row       one row: Catalan, Spanish, English, French
+//   catalog_row       one row: Catalan, Spanish, English, French (in(): one language)
 //   message()         the text of a row in a language
 //   fill_in()         a text with its "%s" replaced (texts are never printf formats)
 //   right_aligned()   printf's "%min.maxs" counted in characters of UTF-8 text
@@ -29,13 +29,16 @@ inline constexpr int language_count = 4;
 // One catalog row: the same text in the four languages, in language order.
 struct catalog_row {
     std::array<std::string_view, language_count> text;
+
+    // The row's text in the language.
+    constexpr std::string_view in(language lang) const { return text[static_cast<std::size_t>(lang)]; }
 };
 
 // The row's text in the language; an empty text for a row outside the catalog.
 constexpr std::string_view message(std::span<const catalog_row> catalog, std::size_t row,
                                    language lang) {
     if (row >= catalog.size()) return {};
-    return catalog[row].text[static_cast<std::size_t>(lang)];
+    return catalog[row].in(lang);
 }
 
 // The text with its first "%s" replaced by the value; a text without one is

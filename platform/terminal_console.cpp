@@ -184,9 +184,9 @@ void terminal_console::draw_too_small() {
     clearok(curscr, TRUE);
     erase();
     const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
-    const std::string text = common::fill_in(too_small_text.text[static_cast<std::size_t>(language_)], size);
+    const std::string text = common::fill_in(too_small_text.in(language_), size);
     mvaddnstr(0, 0, text.c_str(), COLS);
-    mvaddnstr(1, 0, std::string(leave_text.text[static_cast<std::size_t>(language_)]).c_str(), COLS);
+    mvaddnstr(1, 0, std::string(leave_text.in(language_)).c_str(), COLS);
     curs_set(0);
     refresh();
 }

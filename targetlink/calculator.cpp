@@ -271,7 +271,7 @@ void report_failure(toolkit::console_context& ctx, calculator_state& st, calc_ou
     platform::screen& s = ctx.screen();
     const auto& row = outcome == calc_outcome::division_error ? division_error_text : overflow_text;
     clear_display(s);
-    put_at(s, display_line.left, display_line.top, text_of(row, ctx.language), calculator_attribute);
+    put_at(s, display_line.left, display_line.top, row.in(ctx.language), calculator_attribute);
     st.operator_key = ' ';
     st.pending_operator = ' ';
     beep(ctx);
@@ -363,7 +363,7 @@ void draw_calculator(toolkit::console_context& ctx, char mode) {
         put_keypad_row(s, static_cast<int>(i) + 2, hex_keypad_rows[i]);
     }
     draw_mode_rows(s, mode);
-    put_at(s, keypad_frame.left + 2, keypad_frame.top + 7, text_of(calculator_help_text, ctx.language),
+    put_at(s, keypad_frame.left + 2, keypad_frame.top + 7, calculator_help_text.in(ctx.language),
            calculator_attribute);
 }
 

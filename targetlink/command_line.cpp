@@ -120,7 +120,7 @@ telmor_options parse_command_line(std::span<const std::string_view> arguments,
 std::string usage_text(common::language lang) {
     std::string text;
     for (const usage_line& line : usage_lines) {
-        const std::string_view own = line.row.text[static_cast<std::size_t>(lang)];
+        const std::string_view own = line.row.in(lang);
         text += own.empty() ? line.row.text[0] : own;
     }
     return text;

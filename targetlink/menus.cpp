@@ -27,14 +27,10 @@ constexpr std::uint8_t scan_left = platform::key_scan(platform::key::left);
 constexpr std::uint8_t scan_right = platform::key_scan(platform::key::right);
 constexpr std::uint8_t scan_down = platform::key_scan(platform::key::down);
 
-std::string_view in_language(const common::catalog_row& row, common::language lang) {
-    return row.text[static_cast<std::size_t>(lang)];
-}
-
 // The bar label of the item on row 24, cell by cell so it never wraps.
 void draw_label(platform::screen& s, const menu_row& row, common::language lang, std::uint8_t attribute) {
     int x = row.column;
-    for (char c : platform::utf8_to_cp437(in_language(row.bar, lang))) {
+    for (char c : platform::utf8_to_cp437(row.bar.in(lang))) {
         if (x > platform::screen_columns) break;
         platform::put_cell(s, x++, menu_bar_row, platform::cell{static_cast<std::uint8_t>(c), attribute});
     }
@@ -42,7 +38,7 @@ void draw_label(platform::screen& s, const menu_row& row, common::language lang,
 
 // The first non-blank character of the label, upper-cased (CP437); 0 for none.
 std::uint8_t hot_key(const menu_row& row, common::language lang) {
-    for (char c : platform::utf8_to_cp437(in_language(row.bar, lang))) {
+    for (char c : platform::utf8_to_cp437(row.bar.in(lang))) {
         if (c != ' ') return upper_case(static_cast<std::uint8_t>(c));
     }
     return 0;
@@ -64,7 +60,7 @@ struct loop_state {
 };
 
 void push_path_label(toolkit::console_context& ui, loop_state& loop, const menu_row& row) {
-    put_path_text(ui.screen(), loop.path_column, "  " + std::string(in_language(row.path, ui.language)));
+    put_path_text(ui.screen(), loop.path_column, "  " + std::string(row.path.in(ui.language)));
     loop.path_column += path_step;
 }
 

@@ -18,9 +18,4 @@ inline constexpr common::catalog_row overflow_text = {
 inline constexpr common::catalog_row division_error_text = {
     {"    ERROR      ", "    ERROR      ", "  DIV. ERROR   ", "    ERREUR     "}};
 
-// The text of a row in the language.
-constexpr std::string_view text_of(const common::catalog_row& row, common::language lang) {
-    return row.text[static_cast<std::size_t>(lang)];
-}
-
 }  // namespace targetlink

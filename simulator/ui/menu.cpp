@@ -138,10 +138,6 @@ menu_span find_menu(std::uint8_t m) {
     return span;
 }
 
-std::string_view in_language(const common::catalog_row& row, common::language lang) {
-    return row.text[static_cast<std::size_t>(lang)];
-}
-
 // Writes the text on row 24 from column x in the attribute, cell by cell so
 // that a bar longer than the row is cut at column 80 and never wraps;
 // returns the column after it.
@@ -163,7 +159,7 @@ int hot_key_item(const menu_span& span, common::language lang, std::uint8_t char
     if (character <= ' ' || character >= 127) return 0;
     const int wanted = std::toupper(character);
     for (int i = 1; i <= span.items; ++i) {
-        const std::string_view label = in_language(menu_rows[span.title + static_cast<std::size_t>(i)].label, lang);
+        const std::string_view label = menu_rows[span.title + static_cast<std::size_t>(i)].label.in(lang);
         if (std::toupper(static_cast<unsigned char>(label.front())) == wanted) return i;
     }
     return 0;
@@ -182,17 +178,17 @@ void draw_menu_bar(voskar_state& state, std::uint8_t menu, int highlighted) {
     platform::set_window(s, bar_rows);
     platform::set_attribute(s, item_attribute);
     platform::clear_window(s);
-    const std::string_view title = in_language(menu_rows[span.title].label, lang);
+    const std::string_view title = menu_rows[span.title].label.in(lang);
     int x = put_bar_text(s, 1, title, title_attribute);
     x = std::max(x, 1 + title_width);
     for (int i = 1; i <= span.items; ++i) {
         const menu_row& row = menu_rows[span.title + static_cast<std::size_t>(i)];
-        x = put_bar_text(s, x, in_language(row.label, lang), i == highlighted ? highlight_attribute : item_attribute);
+        x = put_bar_text(s, x, row.label.in(lang), i == highlighted ? highlight_attribute : item_attribute);
         x = put_bar_text(s, x, "  ", item_attribute);
     }
     if (highlighted >= 1 && highlighted <= span.items) {
         const menu_row& row = menu_rows[span.title + static_cast<std::size_t>(highlighted)];
-        platform::put_text_at(s, 1, 2, in_language(row.help, lang));
+        platform::put_text_at(s, 1, 2, row.help.in(lang));
     }
     restore_window(state.context, before);
 }

@@ -252,7 +252,7 @@ common::language usage_language(const command_line& line) {
 
 std::string usage_text(common::language lang) {
     std::string text;
-    for (const auto& row : usage_rows) text += row.text[static_cast<std::size_t>(lang)];
+    for (const auto& row : usage_rows) text += row.in(lang);
     text += usage_end;
     return text;
 }
