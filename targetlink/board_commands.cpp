@@ -26,12 +26,44 @@ std::string_view next_line(std::string_view& rest) {
 
 bool usual_opening(board_link& link) {
     if (!board_ready(link)) return false;
-    platform::screen& s = link.ui.screen();
+    clear_work_area(link.ui);
+    toolkit::cursor_show(link.ui);
+    return true;
+}
+
+void clear_work_area(toolkit::console_context& ui) {
+    platform::screen& s = ui.screen();
     platform::set_window(s, work_area);
     platform::set_attribute(s, prompt_attribute);
     platform::clear_window(s);
-    toolkit::cursor_show(link.ui);
-    return true;
+}
+
+void finish(board_link& link) {
+    lost_popup(link);
+    toolkit::cursor_hide(link.ui);
+}
+
+std::string_view text_of(const board_link& link, command_text row) { return command_message(row, link.ui.language); }
+
+void send_line(board_link& link, std::string_view text) {
+    send_text(link, text);
+    send_plain(link, cr);
+}
+
+void send_range(board_link& link, std::string_view start, std::string_view end) {
+    wait_for(link, etx);
+    send_line(link, start);
+    wait_for(link, etx);
+    send_line(link, end);
+}
+
+std::string hex_field(toolkit::console_context& ui, int column, int row, std::string_view prompt, int width) {
+    std::string value;
+    for (;;) {
+        // Esc leaves what was typed in the buffer, yet counts as an empty field.
+        if (input_field(ui, column, row, prompt, value, width) == 0) return {};
+        if (all_hex(value)) return value;
+    }
 }
 
 void print_board_text(platform::screen& s, std::string_view text) {
@@ -97,8 +129,7 @@ void walk_listing(toolkit::console_context& ui, std::string_view listing, const 
 
 void registers_display(board_link& link) {
     if (!board_ready(link)) return;
-    send_echoed(link, 'r');
-    send_plain(link, cr);
+    send_line(link, "r");
     reply_of<registers_reply_size> reply;
     read_reply(link, etx, reply);
     if (lost_popup(link)) return;
@@ -118,7 +149,7 @@ void registers_modify(board_link& link) {
     platform::screen& s = ui.screen();
     std::string name;
     do {
-        if (input_field(ui, 3, 2, command_message(command_text::register_name, ui.language), name, 3) == 0) {
+        if (input_field(ui, 3, 2, text_of(link, command_text::register_name), name, 3) == 0) {
             platform::clear_window(s);
             toolkit::cursor_hide(ui);
             return;
@@ -126,18 +157,10 @@ void registers_modify(board_link& link) {
     } while (!register_name(name));
     send_text(link, "R\r");
     wait_for(link, etx);
-    send_text(link, name);
-    send_plain(link, cr);
+    send_line(link, name);
     wait_for(link, etx);
 
-    std::string value;
-    for (;;) {
-        // Esc leaves what was typed in the buffer, yet counts as an empty value.
-        if (input_field(ui, 3, 3, command_message(command_text::new_value, ui.language), value, 8) == 0) value.clear();
-        if (all_hex(value)) break;
-    }
-    send_text(link, value);
-    send_plain(link, cr);
+    send_line(link, hex_field(ui, 3, 3, text_of(link, command_text::new_value), 8));  // empty keeps the value
     reply_of<small_reply_size> reply;
     read_reply(link, etx, reply);
     if (!link.lost && !check_reply(link, reply.view())) {

@@ -11,7 +11,8 @@
 //   breakpoint_delete / breakpoint_clear                          "br", "bi"
 //   system_estate / time_set / time_display / time_stop           "e", "sh", "vh", "pr"
 //
-//   usual_opening, print_board_text, show_register_lines, walk_listing
+//   usual_opening, clear_work_area, finish, text_of, send_line, send_range,
+//   hex_field, print_board_text, show_register_lines, walk_listing
 //                       what the scripts share
 //
 // Every script leaves the board at its prompt. A wait for the board that
@@ -19,6 +20,7 @@
 // script relies on in "Unexpected reply from the board", nothing printed.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "targetlink/board_protocol.h"
@@ -110,6 +112,21 @@ void time_stop(board_link& link);
 // The readiness check, then the work area current and cleared, the cursor
 // shown; false (nothing more to do) when the board is not ready.
 bool usual_opening(board_link& link);
+// The work area current, in the dialogs' colours, cleared.
+void clear_work_area(toolkit::console_context& ui);
+// The end of a script: "System not ready" when the board stopped answering
+// on the way, and the cursor hidden.
+void finish(board_link& link);
+// The row's text in the language of the link's console.
+std::string_view text_of(const board_link& link, command_text row);
+// A command word or an answer: its characters echoed one by one, then CR with
+// send_plain (the CR's echo is the first byte of what the board says next).
+void send_line(board_link& link, std::string_view text);
+// The board's two range prompts answered: each prompt awaited, then the address.
+void send_range(board_link& link, std::string_view start, std::string_view end);
+// A field asked until it is ended with hexadecimal text, or empty: Enter on an
+// empty field or Esc gives "".
+std::string hex_field(toolkit::console_context& ui, int column, int row, std::string_view prompt, int width);
 // Board bytes at the cursor of the current window: CR to column 1, LF to the
 // next row (scrolling at the last), other control bytes dropped, the rest
 // clipped at the window's right edge.

@@ -7,22 +7,13 @@
 #include "targetlink/screen_areas.h"
 
 namespace targetlink {
-namespace {
-
-std::string_view text_of(board_link& link, command_text row) { return command_message(row, link.ui.language); }
-
-}  // namespace
 
 void breakpoint_append(board_link& link) {
     toolkit::console_context& ui = link.ui;
-    platform::screen& s = ui.screen();
     if (!board_ready(link)) return;
-    send_echoed(link, 'B');
-    send_plain(link, cr);
+    send_line(link, "B");
     wait_for(link, etx);
-    platform::set_window(s, work_area);
-    platform::set_attribute(s, prompt_attribute);
-    platform::clear_window(s);
+    clear_work_area(ui);
     toolkit::cursor_show(ui);
     std::string address;
     if (!ask_address(ui, 3, 2, text_of(link, command_text::address), address)) {
@@ -31,39 +22,23 @@ void breakpoint_append(board_link& link) {
         send_plain(link, etx);
         wait_for(link, etx);
         link.serial.serial_flush();
-        toolkit::cursor_hide(ui);
-        lost_popup(link);
-        return;
+        return finish(link);
     }
-    send_text(link, address);
-    send_plain(link, cr);
+    send_line(link, address);
     reply_of<small_reply_size> reply;
     read_reply(link, etx, reply);
-    if (link.lost || !check_reply(link, reply.view())) {
-        toolkit::cursor_hide(ui);
-        lost_popup(link);
-        return;
-    }
-    std::string counter;
-    for (;;) {
-        if (input_field(ui, 3, 3, text_of(link, command_text::counter), counter, 6) == 0) counter.clear();
-        if (all_hex(counter)) break;
-    }
-    send_text(link, counter);
-    send_plain(link, cr);
+    if (link.lost || !check_reply(link, reply.view())) return finish(link);
+    send_line(link, hex_field(ui, 3, 3, text_of(link, command_text::counter), 6));
     wait_for(link, etx);
-    toolkit::cursor_hide(ui);
-    if (lost_popup(link)) return;
-    breakpoint_display(link);
+    finish(link);
+    if (!link.lost) breakpoint_display(link);
 }
 
 bool breakpoint_display(board_link& link) {
     toolkit::console_context& ui = link.ui;
     platform::screen& s = ui.screen();
     if (!board_ready(link)) return false;
-    platform::set_window(s, work_area);
-    platform::set_attribute(s, prompt_attribute);
-    platform::clear_window(s);
+    clear_work_area(ui);
     send_text(link, "b\r");
     reply_of<breakpoints_reply_size> reply;
     read_reply(link, etx, reply);
@@ -91,11 +66,9 @@ void breakpoint_delete(board_link& link) {
         toolkit::cursor_hide(ui);
         return;
     }
-    send_text(link, "br");
-    send_plain(link, cr);
+    send_line(link, "br");
     wait_for(link, etx);
-    send_text(link, address);
-    send_plain(link, cr);
+    send_line(link, address);
     reply_of<small_reply_size> reply;
     read_reply(link, etx, reply);
     toolkit::cursor_hide(ui);

@@ -14,8 +14,6 @@ namespace {
 // Where Bytes and Insert show the board's lines: from screen column 4, row 10.
 constexpr platform::rect bytes_area = {4, 10, 79, 21};
 
-std::string_view text_of(board_link& link, command_text row) { return command_message(row, link.ui.language); }
-
 std::string_view starting_address(board_link& link) {
     return menu_message(menu_text::starting_address, link.ui.language);
 }
@@ -25,25 +23,12 @@ void wait_notice(board_link& link) {
     notice(link.ui, text_of(link, command_text::wait));
 }
 
-// A value with send_text, then CR with send_plain.
-void send_answer(board_link& link, std::string_view value) {
-    send_text(link, value);
-    send_plain(link, cr);
-}
-
 // The work area cleared and the lines printed from its top.
 void print_at_top(board_link& link, std::string_view lines) {
     platform::screen& s = link.ui.screen();
     platform::set_window(s, work_area);
     platform::clear_window(s);
     print_board_text(s, lines);
-}
-
-// The end of every script: "System not ready" when the board stopped
-// answering on the way, and the cursor hidden.
-void finish(board_link& link) {
-    lost_popup(link);
-    toolkit::cursor_hide(link.ui);
 }
 
 // A field of two characters at the cursor, asked until it is empty or
@@ -79,7 +64,7 @@ void bytes_or_insert(board_link& link, bool insert) {
     send_text(link, insert ? "n\r" : "s\r");
     wait_for(link, etx);
     send_text(link, address);
-    send_echoed(link, cr);
+    send_echoed(link, cr);  // here the CR is echoed
     platform::set_window(s, bytes_area);
     platform::go_to(s, 1, 1);
     while (!link.lost) {
@@ -98,7 +83,7 @@ void bytes_or_insert(board_link& link, bool insert) {
             wait_for(link, etx);
             break;
         }
-        send_answer(link, value);  // an empty value keeps the byte: the CR alone
+        send_line(link, value);  // an empty value keeps the byte: the CR alone
     }
     platform::set_window(s, work_area);
     finish(link);
@@ -113,14 +98,10 @@ void copy_or_move(board_link& link, char letter) {
     if (!ask_range(link.ui, start, end) || !ask_address(link.ui, 3, 3, starting_address(link), destination))
         return finish(link);
     wait_notice(link);
-    send_echoed(link, static_cast<std::uint8_t>(letter));
-    send_plain(link, cr);
+    send_line(link, std::string_view(&letter, 1));
+    send_range(link, start, end);
     wait_for(link, etx);
-    send_answer(link, start);
-    wait_for(link, etx);
-    send_answer(link, end);
-    wait_for(link, etx);
-    send_answer(link, destination);
+    send_line(link, destination);
     reply_of<small_reply_size> reply;
     read_reply(link, etx, reply);
     if (!link.lost) check_reply(link, reply.view());
@@ -156,7 +137,7 @@ void memory_disassemble(board_link& link) {
     if (!ask_address(link.ui, 3, 1, starting_address(link), address)) return finish(link);
     send_text(link, "u\r");
     wait_for(link, etx);
-    send_answer(link, address);
+    send_line(link, address);
     reply_of<listing_reply_size> reply;
     read_reply(link, etx, reply);
     if (!link.lost && !check_reply(link, reply.view())) {
@@ -178,17 +159,14 @@ void memory_assemble(board_link& link) {
     if (!usual_opening(link)) return;
     toolkit::console_context& ui = link.ui;
     platform::screen& s = ui.screen();
-    std::string address;
-    for (;;) {
-        if (input_field(ui, 1, 1, text_of(link, command_text::address), address, 6) == 0) {
-            platform::clear_window(s);
-            return finish(link);
-        }
-        if (all_hex(address)) break;
+    const std::string address = hex_field(ui, 1, 1, text_of(link, command_text::address), 6);
+    if (address.empty()) {
+        platform::clear_window(s);
+        return finish(link);
     }
     send_text(link, "a\r");
     wait_for(link, etx);
-    send_answer(link, address);
+    send_line(link, address);
     reply_of<assemble_reply_size> reply;
     read_reply(link, etx, reply);
     if (!link.lost && !check_reply(link, reply.view())) {
@@ -205,7 +183,7 @@ void memory_assemble(board_link& link) {
             send_echoed(link, cr);
             break;
         }
-        send_answer(link, line);
+        send_line(link, line);
         read_reply(link, etx, reply);
         if (link.lost) break;
         if (!check_reply(link, reply.view())) {
@@ -233,12 +211,9 @@ void memory_fill(board_link& link) {
     }
     wait_notice(link);
     send_text(link, "i\r");
+    send_range(link, start, end);
     wait_for(link, etx);
-    send_answer(link, start);
-    wait_for(link, etx);
-    send_answer(link, end);
-    wait_for(link, etx);
-    send_answer(link, data);
+    send_line(link, data);
     reply_of<small_reply_size> reply;
     read_reply(link, etx, reply);
     if (!link.lost) check_reply(link, reply.view());
@@ -257,12 +232,8 @@ void memory_checksum(board_link& link) {
     std::string end;
     if (!ask_range(ui, start, end)) return finish(link);
     wait_notice(link);
-    send_echoed(link, 'k');
-    send_plain(link, cr);
-    wait_for(link, etx);
-    send_answer(link, start);
-    wait_for(link, etx);
-    send_answer(link, end);
+    send_line(link, "k");
+    send_range(link, start, end);
     reply_of<checksum_reply_size> reply;
     read_reply(link, etx, reply);
     clear_message_line(ui);
@@ -287,14 +258,10 @@ void memory_compare(board_link& link) {
     std::string second;
     if (!ask_range(ui, start, end) || !ask_address(ui, 3, 3, starting_address(link), second)) return finish(link);
     wait_notice(link);
-    send_echoed(link, 'c');
-    send_plain(link, cr);
+    send_line(link, "c");
+    send_range(link, start, end);
     wait_for(link, etx);
-    send_answer(link, start);
-    wait_for(link, etx);
-    send_answer(link, end);
-    wait_for(link, etx);
-    send_answer(link, second);
+    send_line(link, second);
     reply_of<listing_reply_size> reply;
     read_reply_lines(link, etx, reply, 30);
     if (link.lost || !check_reply(link, reply.view())) return finish(link);
@@ -316,12 +283,8 @@ void memory_find(board_link& link) {
     std::string start;
     std::string end;
     if (!ask_range(ui, start, end)) return finish(link);
-    send_echoed(link, 'f');
-    send_plain(link, cr);
-    wait_for(link, etx);
-    send_answer(link, start);
-    wait_for(link, etx);
-    send_answer(link, end);
+    send_line(link, "f");
+    send_range(link, start, end);
     wait_for(link, etx);
     platform::put_text_at(s, 2, 3, text_of(link, command_text::bytes_to_search));
     reply_of<listing_reply_size> reply;
@@ -329,7 +292,7 @@ void memory_find(board_link& link) {
         bool dot = false;
         const std::string value = byte_field(link, false, dot);
         if (value.empty()) break;  // the list is complete
-        send_answer(link, value);
+        send_line(link, value);
         read_reply(link, etx, reply);
         if (link.lost || !check_reply(link, reply.view())) return finish(link);
         print_board_text(s, reply.view());

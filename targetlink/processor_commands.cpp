@@ -11,8 +11,6 @@
 namespace targetlink {
 namespace {
 
-std::string_view text_of(board_link& link, command_text row) { return command_message(row, link.ui.language); }
-
 void running_notice(board_link& link) {
     toolkit::cursor_hide(link.ui);
     notice(link.ui, text_of(link, command_text::running));
@@ -26,25 +24,21 @@ void cancel(board_link& link) {
     lost_popup(link);
 }
 
+std::string_view starting_address(const board_link& link) {
+    return menu_message(menu_text::starting_address, link.ui.language);
+}
+
 // "Starting address: " at (3, 2), asked until it ends with hexadecimal text;
 // false when it ends with an empty field.
 bool ask_start(board_link& link, std::string& address) {
-    const std::string_view prompt = menu_message(menu_text::starting_address, link.ui.language);
-    address.clear();
-    for (;;) {
-        const int length = input_field(link.ui, 3, 2, prompt, address, 6);
-        if (length != 0 && all_hex(address)) return true;
-        if (length == 0 && address.empty()) return false;
-    }
+    return ask_address(link.ui, 3, 2, starting_address(link), address);
 }
 
-// A field asked until it is empty (Esc counts as empty) or hexadecimal.
-std::string empty_or_hex(board_link& link, int column, int row, command_text prompt) {
-    std::string value;
-    for (;;) {
-        if (input_field(link.ui, column, row, text_of(link, prompt), value, 6) == 0) return {};
-        if (all_hex(value)) return value;
-    }
+// The board stopped answering before the program started: nothing to follow.
+bool lost_before_run(board_link& link) {
+    if (!lost_popup(link)) return false;
+    toolkit::cursor_hide(link.ui);
+    return true;
 }
 
 bool all_zero(std::string_view hex) { return hex.find_first_not_of('0') == std::string_view::npos; }
@@ -74,20 +68,15 @@ after_command processor_run(telmor_state& state) {
         send_text(link, "idioH\r");  // the user talks to the board in the run terminal
         wait_for(link, etx);
     }
-    send_echoed(link, 'g');
-    send_plain(link, cr);
+    send_line(link, "g");
     wait_for(link, etx);
     send_plain(link, static_cast<std::uint8_t>(*from));
     wait_for(link, etx);
     if (*from == 'A') {
-        send_text(link, address);
-        send_plain(link, cr);
+        send_line(link, address);
         wait_for(link, etx);
     }
-    if (lost_popup(link)) {
-        toolkit::cursor_hide(ui);
-        return after_command::stay;
-    }
+    if (lost_before_run(link)) return after_command::stay;
     if (!with_breakpoints) {
         send_plain(link, cr);
         run_terminal(state);
@@ -104,31 +93,23 @@ void processor_no_real(board_link& link) {
     if (!usual_opening(link)) return;
     const std::optional<char> from = ask_address_or_pc(link.ui, 1);
     if (!from) return cancel(link);
-    send_echoed(link, 'G');
-    send_plain(link, cr);
+    send_line(link, "G");
     wait_for(link, etx);
     if (*from == 'P') {
         running_notice(link);
         send_plain(link, 'P');
         return wait_run_end(link);
     }
-    const std::string address = [&] {
-        std::string value;
-        for (;;) {
-            const std::string_view prompt = menu_message(menu_text::starting_address, link.ui.language);
-            if (input_field(link.ui, 3, 2, prompt, value, 6) == 0) return std::string();
-            if (all_hex(value)) return value;
-        }
-    }();
+    const std::string address = hex_field(link.ui, 3, 2, starting_address(link), 6);
     send_plain(link, 'A');
     wait_for(link, etx);
     if (address.empty()) {
         send_plain(link, cr);
         return cancel(link);
     }
+    if (lost_before_run(link)) return;
     running_notice(link);
-    send_text(link, address);
-    send_plain(link, cr);
+    send_line(link, address);
     wait_run_end(link);
 }
 
@@ -140,14 +121,12 @@ void processor_step(board_link& link) {
     if (!from) return cancel(link);
     std::string address;
     if (*from == 'A' && !ask_start(link, address)) return cancel(link);
-    send_echoed(link, 't');
-    send_plain(link, cr);
+    send_line(link, "t");
     wait_for(link, etx);
     send_plain(link, static_cast<std::uint8_t>(*from));
     if (*from == 'A') {
         wait_for(link, etx);
-        send_text(link, address);
-        send_plain(link, cr);
+        send_line(link, address);
     }
     platform::go_to(s, 1, 3);
     for (;;) {
@@ -167,16 +146,9 @@ void processor_step(board_link& link) {
         print_board_text(s, executed);
         platform::put_cp437(s, "\r\n");
         show_register_lines(ui, block);
-        std::string steps;
-        for (;;) {
-            if (input_field(ui, 0, 0, text_of(link, command_text::steps), steps, 4) == 0) {
-                steps = "1";
-                break;
-            }
-            if (all_hex(steps)) break;
-        }
-        send_text(link, steps);
-        send_plain(link, cr);
+        std::string steps = hex_field(ui, 0, 0, text_of(link, command_text::steps), 4);
+        if (steps.empty()) steps = "1";
+        send_line(link, steps);
         if (all_zero(steps)) break;
     }
     toolkit::cursor_hide(ui);
@@ -188,30 +160,23 @@ void processor_trace(telmor_state& state) {
     toolkit::console_context& ui = link.ui;
     platform::screen& s = ui.screen();
     if (!board_ready(link)) return;
-    send_echoed(link, 'T');
-    send_plain(link, cr);
+    send_line(link, "T");
     wait_for(link, etx);
-    platform::set_window(s, work_area);
-    platform::set_attribute(s, prompt_attribute);
-    platform::clear_window(s);
+    clear_work_area(ui);
     toolkit::cursor_show(ui);
     platform::put_text(s, text_of(link, command_text::trace_condition));
 
-    const std::string address = empty_or_hex(link, 4, 2, command_text::address_capital);
-    send_text(link, address);
-    send_plain(link, cr);
+    const std::string address = hex_field(ui, 4, 2, text_of(link, command_text::address_capital), 6);
+    send_line(link, address);
     wait_for(link, etx);
     if (!address.empty()) {
-        const std::string counter = empty_or_hex(link, 3, 3, command_text::counter);
-        send_text(link, counter);
-        send_plain(link, cr);
+        send_line(link, hex_field(ui, 3, 3, text_of(link, command_text::counter), 6));
         wait_for(link, etx);
         std::string position;
         while (input_field(ui, 3, 4, text_of(link, command_text::trace_position), position, 1) == 0 ||
                position.find_first_of("012") != 0) {
         }
-        send_text(link, position);
-        send_plain(link, cr);
+        send_line(link, position);
         wait_for(link, etx);
     }
 
@@ -231,18 +196,15 @@ void processor_trace(telmor_state& state) {
         else if (letter == static_cast<std::uint8_t>(letters.pc)) from = 'P';
     }
     if (from == 'A') {
-        std::string start;
-        for (;;) {
-            if (input_field(ui, 3, 7, menu_message(menu_text::starting_address, ui.language), start, 6) == 0)
-                return cancel_trace();
-            if (all_hex(start)) break;
-        }
+        const std::string start = hex_field(ui, 3, 7, starting_address(link), 6);
+        if (start.empty()) return cancel_trace();
         send_plain(link, 'A');
         wait_for(link, etx);
+        if (lost_before_run(link)) return;
         running_notice(link);
-        send_text(link, start);
-        send_plain(link, cr);
+        send_line(link, start);
     } else {
+        if (lost_before_run(link)) return;
         running_notice(link);
         send_plain(link, 'P');
     }

@@ -10,8 +10,6 @@
 namespace targetlink {
 namespace {
 
-std::string_view text_of(board_link& link, command_text row) { return command_message(row, link.ui.language); }
-
 // A marker of the Estate reply and the text it chooses.
 struct estate_choice {
     std::string_view marker;
@@ -48,13 +46,10 @@ void system_estate(board_link& link) {
     toolkit::console_context& ui = link.ui;
     platform::screen& s = ui.screen();
     if (!board_ready(link)) return;
-    send_text(link, "e");
-    send_plain(link, cr);
+    send_line(link, "e");
     reply_of<listing_reply_size> reply;
     read_reply(link, etx, reply);
-    platform::set_window(s, work_area);
-    platform::set_attribute(s, prompt_attribute);
-    platform::clear_window(s);
+    clear_work_area(ui);
     if (lost_popup(link)) return;
     const auto line = [&](int n) { return reply_lines(reply.view(), 1, n); };
     const estate_choice* parity = choice_in(line(16), parity_choices);
@@ -93,13 +88,10 @@ void time_set(board_link& link) {
     toolkit::console_context& ui = link.ui;
     platform::screen& s = ui.screen();
     if (!board_ready(link)) return;
-    send_text(link, "sh");
-    send_plain(link, cr);
+    send_line(link, "sh");
     reply_of<time_reply_size> reply;
     read_reply(link, etx, reply);
-    platform::set_window(s, work_area);
-    platform::set_attribute(s, prompt_attribute);
-    platform::clear_window(s);
+    clear_work_area(ui);
     if (lost_popup(link)) return;
     platform::put_text_at(s, 3, 1, text_of(link, command_text::actual_time));
     print_board_text(s, first_line(reply.view()));
@@ -108,8 +100,7 @@ void time_set(board_link& link) {
         std::string time;
         // Esc sends an empty time, which the board takes as "keep the time".
         if (input_field(ui, 3, 2, text_of(link, command_text::new_time), time, 8) == 0) time.clear();
-        send_text(link, time);
-        send_plain(link, cr);
+        send_line(link, time);
         read_reply(link, etx, reply);
     } while (!link.lost && find_text(reply.view(), "#M11#"));
     toolkit::cursor_hide(ui);
@@ -119,8 +110,7 @@ void time_set(board_link& link) {
 void time_display(board_link& link) {
     toolkit::console_context& ui = link.ui;
     if (!board_ready(link)) return;
-    send_text(link, "vh");
-    send_plain(link, cr);
+    send_line(link, "vh");
     reply_of<time_reply_size> reply;
     read_reply(link, etx, reply);
     if (lost_popup(link)) return;
@@ -137,8 +127,7 @@ void time_display(board_link& link) {
 
 void time_stop(board_link& link) {
     if (!board_ready(link)) return;
-    send_text(link, "pr");
-    send_plain(link, cr);
+    send_line(link, "pr");
     wait_for(link, etx);
     lost_popup(link);
 }

@@ -3,10 +3,13 @@
 // sent, what the work and register areas show, and the board afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless_console.h"
@@ -432,5 +435,176 @@ TEST_F(board_command, time_set_asks_again_until_the_board_takes_it) {
     run(command::time_stop, {});
     EXPECT_NE(board.sent().find("pr\r"), std::string::npos);
 }
+
+}  // namespace
+
+namespace {
+
+// A board output filter that lets the board's words through up to the given
+// number of end marks and then says nothing more: a board that vanishes in
+// the middle of a script.
+std::function<std::string(std::string)> vanishing_after(int end_marks) {
+    auto left = std::make_shared<int>(end_marks);
+    return [left](std::string out) {
+        std::string kept;
+        for (char c : out) {
+            if (*left <= 0) break;
+            kept += c;
+            if (c == '\x03') --*left;
+        }
+        return kept;
+    };
+}
+
+// The same, once the board's words have held the text: the end mark that
+// follows it still goes out.
+std::function<std::string(std::string)> vanishing_after_text(std::string text) {
+    auto seen = std::make_shared<std::string>();
+    auto gone = std::make_shared<bool>(false);
+    return [seen, gone, text](std::string out) {
+        if (*gone) return std::string();
+        const std::size_t from = seen->size();
+        *seen += out;
+        const std::size_t at = seen->find(text);
+        if (at == std::string::npos) return out;
+        const std::size_t mark = seen->find('\x03', at);
+        if (mark == std::string::npos) return out;
+        *gone = true;
+        return mark < from ? std::string() : out.substr(0, mark - from + 1);
+    };
+}
+
+struct vanish_case {
+    command which;
+    std::string_view keys;
+    std::string_view what;
+};
+
+// Each command with answers that take it to its end on a board that answers.
+constexpr vanish_case vanish_cases[] = {
+    {command::registers_display, "", "registers_display"},
+    {command::registers_modify, "d3\r55\r", "registers_modify"},
+    {command::registers_reset, "", "registers_reset"},
+    {command::memory_dump, "1000\r", "dump"},
+    {command::memory_disassemble, "400\r", "disassemble"},
+    {command::memory_assemble, "400\rnop\rnop\r\r", "assemble"},
+    {command::memory_fill, "1000\r100F\rAB\r", "fill"},
+    {command::memory_copy, "1000\r1003\r2000\r", "copy"},
+    {command::memory_checksum, "1000\r100F\r", "checksum"},
+    {command::memory_compare, "1000\r10FF\r2000\r", "compare"},
+    {command::memory_find, "400\r4FF\r72\r01\r\r", "find"},
+    {command::memory_bytes, "1000\r12\r34\r.\r", "bytes"},
+    {command::memory_insert, "1000\r12\r\r", "insert"},
+    {command::processor_run, "A\r400\rY\r", "run"},
+    {command::processor_no_real, "A\r400\r", "no_real"},
+    {command::processor_step, "A\r400\r\r\r0\r", "step"},
+    {command::processor_trace, "\rA\r400\r", "trace"},
+    {command::breakpoint_append, "402\r3\r", "breakpoint_append"},
+    {command::breakpoint_display, "", "breakpoint_display"},
+    {command::breakpoint_delete, "402\r", "breakpoint_delete"},
+    {command::breakpoint_clear, "", "breakpoint_clear"},
+    {command::system_estate, "", "estate"},
+    {command::time_set, "12:34:56\r", "time_set"},
+    {command::time_display, "\r", "time_display"},
+    {command::time_stop, "", "time_stop"},
+};
+
+class board_vanishing : public board_command, public ::testing::WithParamInterface<vanish_case> {};
+
+// Wherever the board stops answering, the command ends with "System not
+// ready" (a run in progress once Esc is pressed), and telmor goes on.
+TEST_P(board_vanishing, at_every_end_mark_ends_the_command_with_a_popup) {
+    fill(0x400, small_program);
+    // The end marks of the whole command on a board that answers.
+    auto counted = std::make_shared<int>(0);
+    board.set_output_filter([counted](std::string out) {
+        *counted += static_cast<int>(std::count(out.begin(), out.end(), '\x03'));
+        return out;
+    });
+    run(GetParam().which, keys(std::string(GetParam().keys)));
+    const auto first = popups();
+    ASSERT_EQ(std::find(first.begin(), first.end(), "System not ready"), first.end());
+    ASSERT_EQ(console.keys_left(), 0u);
+    board.set_output_filter(nullptr);
+    run(command::processor_reset, {});
+    const int all_marks = *counted;
+    state.link.limits.idle_ms = 300;
+    // The readiness probe and the "idioP" are the first two end marks.
+    for (int marks = 2; marks < all_marks; ++marks) {
+        SCOPED_TRACE(marks);
+        board.set_output_filter(vanishing_after(marks));
+        waits.clear();
+        run(GetParam().which, keys(std::string(GetParam().keys), {key::esc}));
+        console.clear_script();
+        const auto shown = popups();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "System not ready"), shown.end())
+            << testing::PrintToString(shown);
+        EXPECT_EQ(message_line(), "");
+        // The board taken back to its prompt for the next round.
+        board.set_output_filter(nullptr);
+        run(command::processor_reset, {});
+        console.clear_script();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(commands, board_vanishing, ::testing::ValuesIn(vanish_cases),
+                         [](const auto& c) { return test_support::case_name(c.param.what); });
+
+struct run_start_case {
+    command which;
+    std::string_view keys;
+    std::string_view what;
+};
+
+class board_gone_before_the_run : public board_command, public ::testing::WithParamInterface<run_start_case> {};
+
+// The board answers the address-or-PC question and is gone: the program was
+// never started, so there is no run to follow.
+TEST_P(board_gone_before_the_run, shows_the_popup_without_following_a_run) {
+    fill(0x400, small_program);
+    state.link.limits.idle_ms = 300;
+    board.set_output_filter(vanishing_after_text("(A/P): "));
+    flushes.clear();
+    // One key for the pop-up, one that a run would take to be left.
+    run(GetParam().which, keys(std::string(GetParam().keys), {key::esc, key::esc}));
+    EXPECT_EQ(popups(), std::vector<std::string>{"System not ready"});
+    EXPECT_EQ(console.keys_left(), 1u);
+    for (const std::string& l : flushes) EXPECT_NE(l.find("Running..."), 1u) << l;
+    console.clear_script();
+    board.set_output_filter(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    commands, board_gone_before_the_run,
+    ::testing::Values(run_start_case{command::processor_no_real, "A\r400\r", "no_real"},
+                      run_start_case{command::processor_trace, "\rA\r400\r", "trace"}),
+    [](const auto& c) { return test_support::case_name(c.param.what); });
+
+}  // namespace
+
+namespace {
+
+class board_answering_twice : public board_command, public ::testing::WithParamInterface<vanish_case> {};
+
+// A board that says everything twice puts the dialogue out of step: the
+// command still ends, leaves the message line clear, and the next command
+// finds the board again.
+TEST_P(board_answering_twice, ends_the_command_and_telmor_goes_on) {
+    fill(0x400, small_program);
+    state.link.limits.idle_ms = 300;
+    board.set_output_filter([](std::string out) { return out + out; });
+    run(GetParam().which, keys(std::string(GetParam().keys), {key::esc}));
+    console.clear_script();
+    EXPECT_EQ(message_line(), "");
+    board.set_output_filter(nullptr);
+    state.link.limits.idle_ms = 5000;
+    run(command::processor_reset, {});
+    waits.clear();
+    run(command::registers_display, {});
+    EXPECT_TRUE(popups().empty()) << popups()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(commands, board_answering_twice, ::testing::ValuesIn(vanish_cases),
+                         [](const auto& c) { return test_support::case_name(c.param.what); });
 
 }  // namespace
