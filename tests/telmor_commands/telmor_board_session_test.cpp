@@ -4,63 +4,16 @@
 // registers; in English and in Catalan.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "tests/support/case_names.h"
+#include "tests/support/kv217_process.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// kv217 started by the test on a pseudo-terminal of its own; ended by its id.
-class kv217_process {
-public:
-    kv217_process() {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string program = std::string(M68K_BIN_DIR) + "/kv217";
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        // The first line names the device: "TELMOR_COM1=/dev/pts/N telmor".
-        std::FILE* from = ::fdopen(out[0], "r");
-        char line[256] = {};
-        if (from != nullptr && std::fgets(line, sizeof line, from) != nullptr) {
-            std::string text(line);
-            const auto eq = text.find('=');
-            const auto blank = text.find(' ');
-            if (eq != std::string::npos && blank != std::string::npos) device_ = text.substr(eq + 1, blank - eq - 1);
-        }
-        if (from != nullptr) std::fclose(from);
-    }
-    ~kv217_process() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    kv217_process(const kv217_process&) = delete;
-    kv217_process& operator=(const kv217_process&) = delete;
-
-    const std::string& device() const { return device_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string device_;
-};
 
 struct session_case {
     std::string_view option;        // -i
@@ -88,8 +41,8 @@ protected:
 
 TEST_P(telmor_on_kv217, assemble_break_run_step_and_read_the_registers) {
     if (!test_support::tmux_available()) GTEST_SKIP() << "no tmux";
-    kv217_process board;
-    if (board.device().empty()) GTEST_SKIP() << "kv217 could not open a pseudo-terminal";
+    test_support::kv217_process board(std::string(M68K_BIN_DIR) + "/kv217");
+    if (!board.ok()) GTEST_SKIP() << "kv217 could not open a pseudo-terminal";
     const session_case& c = GetParam();
     const std::string telmor = std::string(M68K_BIN_DIR) + "/telmor";
     session.start("TERM=xterm M68K_QUIET=1 TELMOR_COM1=" + board.device() + " " + telmor + " " +
