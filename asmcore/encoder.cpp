@@ -839,12 +839,14 @@ error_number assemble_operands(const mnemonic_row& row, size_code size, std::str
 
 void machine_code::push(std::uint16_t w) {
     if (word_count >= words.size()) return;
-    constexpr char digits[] = "0123456789ABCDEF";
-    char* t = text.data() + 4 * word_count;
-    t[0] = digits[(w >> 12) & 0xF];
-    t[1] = digits[(w >> 8) & 0xF];
-    t[2] = digits[(w >> 4) & 0xF];
-    t[3] = digits[w & 0xF];
+    if (with_text) {
+        constexpr char digits[] = "0123456789ABCDEF";
+        char* t = text.data() + 4 * word_count;
+        t[0] = digits[(w >> 12) & 0xF];
+        t[1] = digits[(w >> 8) & 0xF];
+        t[2] = digits[(w >> 4) & 0xF];
+        t[3] = digits[w & 0xF];
+    }
     words[word_count++] = w;
 }
 
@@ -904,6 +906,8 @@ instruction_result assemble_instruction(const mnemonic_row& row, size_code suffi
                                         std::string_view line, std::size_t operand_position,
                                         const assembly_context& context) {
     instruction_result r;
+    // Pass 1 only sizes the line: nothing reads the words' text there.
+    r.code.with_text = context.pass != 1;
     if (row.routine == family::directive) {
         r.status = error::invalid_mnemonic;
         return r;

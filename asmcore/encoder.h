@@ -41,11 +41,12 @@ struct machine_code {
     std::array<external_reference, 2> references{};   // in operand order
     std::uint8_t reference_count = 0;
     std::array<char, 4 * max_instruction_words> text{};  // upper-case hex, four per word
+    bool with_text = true;  // false: push leaves text alone (a first pass reads no text)
 
     std::uint32_t length() const { return 2u * word_count; }  // bytes
     std::string_view hex() const { return {text.data(), 4u * word_count}; }
     std::string_view word_hex(std::size_t i) const { return {text.data() + 4 * i, 4}; }
-    void push(std::uint16_t word);                        // appends a word and its text
+    void push(std::uint16_t word);                        // appends a word (and its text)
     void push_long(std::uint32_t value);                  // two words, high first
 };
 

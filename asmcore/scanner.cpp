@@ -17,6 +17,14 @@ constexpr std::array<bool, 256> blanks = [] {
 
 constexpr bool is_blank(char c) { return blanks[static_cast<unsigned char>(c)]; }
 
+// The characters that end or shape an operand's text: the blanks, the comma and the
+// parentheses. Every other character is skipped by one load.
+constexpr std::array<bool, 256> operand_stops = [] {
+    std::array<bool, 256> table = blanks;
+    for (const char c : std::string_view(",()")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -299,8 +307,11 @@ operand_text_result operand_text(std::string_view line, std::size_t position) {
     std::size_t i = position;
     int depth = 0;
     bool index_comma = false;
-    for (; i < line.size() && !is_blank(line[i]); ++i) {
+    const std::size_t size = line.size();
+    for (; i < size; ++i) {
         const char c = line[i];
+        if (!operand_stops[static_cast<unsigned char>(c)]) continue;
+        if (is_blank(c)) break;
         if (c == '(') {
             // After the index comma only the parenthesis of the index form may be open.
             if (++depth > 1 && index_comma) {

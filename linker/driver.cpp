@@ -109,13 +109,12 @@ std::string opening_error(common::language lang, std::string_view name) {
     return std::string(text(lang, text_id::error_opening)) + "  '" + std::string(name) + "' ";
 }
 
-// True when the two names denote the same existing file.
-bool same_file(const std::string& a, const std::string& b) {
-    const auto pa = platform::resolve_existing(a);
-    const auto pb = platform::resolve_existing(b);
-    if (!pa || !pb) return false;
+// True when the existing file `path` (resolved) and the name `other` denote the same file.
+bool same_file(const std::string& path, const std::string& other) {
+    const auto po = platform::resolve_existing(other);
+    if (!po) return false;
     std::error_code ec;
-    return std::filesystem::equivalent(*pa, *pb, ec);
+    return std::filesystem::equivalent(path, *po, ec);
 }
 
 // An output file asked for and created; nothing when the run is abandoned.
@@ -145,8 +144,13 @@ std::optional<output_file> ask_output(dialogue& ui, const link_state& state, que
         ui.field_done(answer_column, row, name);
 
         // An output never replaces an object file of the link or the other output.
-        bool clash = same_file(name, taken);
-        for (const object_file& f : state.files) clash = clash || same_file(name, f.name);
+        // The output is resolved once: a name that finds no file clashes with none, and
+        // resolving it again for every input read the directory once per input.
+        bool clash = false;
+        if (const auto existing = platform::resolve_existing(name)) {
+            clash = same_file(*existing, taken);
+            for (const object_file& f : state.files) clash = clash || same_file(*existing, f.name);
+        }
         platform::file_handle handle;
         if (!clash) handle = platform::open_file(name, platform::file_mode::write);
         if (handle) {

@@ -1,6 +1,8 @@
 #include "linker/symbols.h"
 
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -38,10 +40,20 @@ private:
     mutable label_key scratch_;  // reused so that a lookup does not allocate per name
 };
 
+using label_map = std::map<label_key, std::uint32_t>;
+
+// Enters a key after the one entered last in its run: the tables come sorted by name
+// and the modules in order, so the place after the last one is almost always right,
+// and a right hint makes the insertion cheap (a wrong one only costs the usual search).
+void enter_after(label_map& map, label_map::iterator& hint, label_key key, std::uint32_t value) {
+    hint = std::next(map.try_emplace(hint, std::move(key), value));
+}
+
 // Enters a global unless one of that plain name exists; false when it does.
-bool enter_global(label_table& labels, int module, const std::string& name, std::uint32_t value) {
+bool enter_global(label_table& labels, label_map::iterator& hint, int module, const std::string& name,
+                  std::uint32_t value) {
     if (!labels.globals.try_emplace(name, value).second) return false;
-    labels.labels.try_emplace(label_key{'G', module, name}, value);
+    enter_after(labels.labels, hint, label_key{'G', module, name}, value);
     return true;
 }
 
@@ -69,6 +81,10 @@ link_fault load_symbols(link_state& state) {
     }
     state.labels.globals.reserve(globals);
     std::size_t table = 0;
+    // One hint per run of keys that arrive in order: globals, locals, externals.
+    auto global_hint = state.labels.labels.end();
+    auto local_hint = state.labels.labels.end();
+    auto external_hint = state.labels.externals.end();
     for (const placement_entry& e : state.placed) {
         if (e.segment != 1) continue;
         if (table == tables.size()) break;
@@ -82,17 +98,17 @@ link_fault load_symbols(link_state& state) {
             switch (s.kind) {
                 case object_kind::local_absolute:
                 case object_kind::local_relative:
-                    state.labels.labels.try_emplace(label_key{'L', k, s.name}, value);
+                    enter_after(state.labels.labels, local_hint, label_key{'L', k, s.name}, value);
                     break;
                 case object_kind::global_relative:
                 case object_kind::global_absolute:
-                    if (!enter_global(state.labels, k, s.name, value)) {
+                    if (!enter_global(state.labels, global_hint, k, s.name, value)) {
                         state.reports.push_back(fill(state.language, text_id::duplicated_global, s.name));
                         ++state.errors;
                     }
                     break;
                 case object_kind::external:
-                    state.labels.externals.try_emplace(label_key{' ', k, s.name}, s.value);
+                    enter_after(state.labels.externals, external_hint, label_key{' ', k, s.name}, s.value);
                     break;
                 default:  // the reader refuses other kinds; kept for a reader that does not
                     return stop_link(state, link_fault::bad_format, file.name);

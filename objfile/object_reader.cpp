@@ -2,52 +2,64 @@
 // linker makes them (header, symbols, the code of one segment).
 #include "objfile/object_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <deque>
+#include <vector>
 
 namespace objfile {
 namespace {
 
+// The characters that separate items: blank, tab, CR, LF, VT and FF.
+constexpr std::array<bool, 256> blank_table = [] {
+    std::array<bool, 256> t{};
+    for (const unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) t[c] = true;
+    return t;
+}();
+
 // A position in the file's text with the few scans the format needs.
 class object_cursor {
   public:
-    explicit object_cursor(std::string_view text) : text_(text) {}
+    explicit object_cursor(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
 
     // The next run of non-blank characters, or an empty view at the end of the text.
     std::string_view word() {
-        skip_blanks();
-        std::size_t start = pos_;
-        while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
-        return text_.substr(start, pos_ - start);
+        // A local pointer: a store through `at_` per character could alias the text.
+        const char* p = skip_blanks(at_);
+        const char* start = p;
+        while (p != end_ && !is_blank(*p)) ++p;
+        at_ = p;
+        return {start, static_cast<std::size_t>(p - start)};
     }
 
     // Up to four non-blank characters: the unit of the code stream.
     std::string_view code_word() {
-        skip_blanks();
-        std::size_t start = pos_;
-        while (pos_ < text_.size() && pos_ - start < 4 && !is_blank(text_[pos_])) ++pos_;
-        return text_.substr(start, pos_ - start);
+        const char* p = skip_blanks(at_);
+        const char* start = p;
+        const char* last = end_ - p > 4 ? p + 4 : end_;
+        while (p != last && !is_blank(*p)) ++p;
+        at_ = p;
+        return {start, static_cast<std::size_t>(p - start)};
     }
 
     // The next code word without moving past it.
     std::string_view peek_code_word() {
-        std::size_t saved = pos_;
+        const char* saved = at_;
         std::string_view w = code_word();
-        pos_ = saved;
+        at_ = saved;
         return w;
     }
 
   private:
-    static bool is_blank(char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    }
-    void skip_blanks() {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    static bool is_blank(char c) { return blank_table[static_cast<unsigned char>(c)]; }
+    const char* skip_blanks(const char* p) const {
+        while (p != end_ && is_blank(*p)) ++p;
+        return p;
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    // Pointers rather than an index: the scans are the linker's inner loop.
+    const char* at_;
+    const char* end_;
 };
 
 // A signed 32-bit decimal number with an optional sign, the whole word.
@@ -58,19 +70,24 @@ bool parse_decimal(std::string_view w, std::int32_t& value) {
     return ec == std::errc{} && end == w.data() + w.size();
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit, either case; -1 for any other character.
+constexpr std::array<std::int8_t, 256> hex_table = [] {
+    std::array<std::int8_t, 256> t{};
+    t.fill(-1);
+    for (int d = 0; d < 10; ++d) t['0' + d] = static_cast<std::int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        t['A' + d] = static_cast<std::int8_t>(10 + d);
+        t['a' + d] = static_cast<std::int8_t>(10 + d);
+    }
+    return t;
+}();
 
 // One to eight hexadecimal digits.
 bool parse_hex(std::string_view w, std::uint32_t& value) {
     if (w.empty() || w.size() > 8) return false;
     value = 0;
     for (char c : w) {
-        int d = hex_digit(c);
+        const int d = hex_table[static_cast<unsigned char>(c)];
         if (d < 0) return false;
         value = value << 4 | static_cast<std::uint32_t>(d);
     }
@@ -96,29 +113,30 @@ object_status scan_header(object_cursor& in, object_header& header) {
 }
 
 bool known_kind(std::string_view w, object_kind& kind) {
-    static constexpr std::array<std::string_view, 5> kinds = {"0", "1", "2", "4", "5"};
-    for (std::string_view k : kinds) {
-        if (w == k) {
-            kind = static_cast<object_kind>(k[0] - '0');
+    if (w.size() != 1) return false;
+    switch (w[0]) {
+        case '0': case '1': case '2': case '4': case '5':
+            kind = static_cast<object_kind>(w[0] - '0');
             return true;
-        }
+        default:
+            return false;
     }
-    return false;
 }
 
-// Reads symbol lines up to ";"; `symbols` may be null to skip them.
+// Reads symbol lines up to ";"; `symbols` may be null to skip them (still checked, but
+// without making their names).
 object_status scan_symbols(object_cursor& in, std::vector<object_symbol>* symbols) {
     for (;;) {
         std::string_view name = in.word();
         if (name.empty()) return object_status::missing_table_end;
         if (name == ";") return object_status::ok;
-        object_symbol symbol;
-        symbol.name = std::string(name);
-        std::string_view value = in.word();
-        std::string_view kind = in.word();
-        if (kind.empty() || !parse_hex(value, symbol.value)) return object_status::bad_symbol;
-        if (!known_kind(kind, symbol.kind)) return object_status::bad_kind;
-        if (symbols) symbols->push_back(std::move(symbol));
+        std::uint32_t value = 0;
+        object_kind kind = object_kind::local_absolute;
+        std::string_view value_text = in.word();
+        std::string_view kind_text = in.word();
+        if (kind_text.empty() || !parse_hex(value_text, value)) return object_status::bad_symbol;
+        if (!known_kind(kind_text, kind)) return object_status::bad_kind;
+        if (symbols) symbols->push_back(object_symbol{.name = std::string(name), .value = value, .kind = kind});
     }
 }
 
@@ -128,7 +146,9 @@ bool is_placeholder(std::string_view w) { return w == "0000"; }
 // "0000" "0000" pair.
 object_status scan_segment(object_cursor& in, segment_code& code) {
     code = {};
-    std::deque<std::string> waiting;
+    // Views into the text, which outlives the scan; `first` is the oldest one waiting.
+    std::vector<std::string_view> waiting;
+    std::size_t first = 0;
     for (;;) {
         std::string_view w = in.code_word();
         if (w.empty()) return object_status::missing_segment;
@@ -136,24 +156,23 @@ object_status scan_segment(object_cursor& in, segment_code& code) {
         if (w.front() == 'K') {
             std::string_view expression = in.word();
             if (expression.empty()) return object_status::missing_expression;
-            waiting.emplace_back(expression);
+            waiting.push_back(expression);
             continue;
         }
         if (w.size() != 4) return object_status::bad_code;
         std::uint32_t value = 0;
         if (!parse_hex(w, value)) return object_status::bad_code;
-        if (!waiting.empty() && is_placeholder(w) && is_placeholder(in.peek_code_word())) {
+        if (first < waiting.size() && is_placeholder(w) && is_placeholder(in.peek_code_word())) {
             in.code_word();
-            code.references.push_back({std::move(waiting.front()),
+            code.references.push_back({std::string(waiting[first++]),
                                        static_cast<std::uint32_t>(code.bytes.size())});
-            waiting.pop_front();
             code.bytes.insert(code.bytes.end(), 4, 0);
             continue;
         }
         code.bytes.push_back(static_cast<std::uint8_t>(value >> 8));
         code.bytes.push_back(static_cast<std::uint8_t>(value));
     }
-    return waiting.empty() ? object_status::ok : object_status::unfilled_reference;
+    return first == waiting.size() ? object_status::ok : object_status::unfilled_reference;
 }
 
 }  // namespace

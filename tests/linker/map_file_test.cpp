@@ -55,5 +55,19 @@ TEST(write_map, speaks_the_language_of_the_run) {
     EXPECT_NE(map.find("\r\nGLOBAL     01    OUT "), std::string::npos);
 }
 
+// Columns are widths, not limits: a long name widens its line, and a module number past 99
+// shows all of its digits.
+TEST(write_map, long_names_and_large_numbers_widen_their_columns) {
+    link_state state;
+    state.language = common::language::english;
+    state.files.push_back(object_file{.name = "A_FILE_NAME_LONGER_THAN_ITS_COLUMN.OBJ", .text = ""});
+    state.placed.push_back(placement_entry{.file = 0, .segment = 12, .origin = 0x123, .last = 0x7FFFFFFF});
+    state.labels.labels.try_emplace(label_key{'G', 123, "A_LABEL_OF_TWENTY_ONE"}, 0xFEDCBA98u);
+    const std::string map = write_map(state);
+    EXPECT_NE(map.find("   01    A_FILE_NAME_LONGER_THAN_ITS_COLUMN.OBJ    12    00000123  7FFFFFFF\r\n"),
+              std::string::npos);
+    EXPECT_NE(map.find("     123    A_LABEL_OF_TWENTY_ONE     FEDCBA98\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace linker
