@@ -39,6 +39,16 @@ struct decoded_word {
 
 const pattern_row* const rows = pattern_table().data();
 
+// What the burst of run_instructions reads per word: the routine and its row, the
+// routine nullptr for words that look first. Half the size of decoded_word, and at
+// a fixed address, so that the loop indexes it without a register of its own.
+// Filled once with the decoded table, constant from then on.
+struct burst_word {
+    routine run;
+    const pattern_row* entry;
+};
+std::array<burst_word, 65536> burst_words{};
+
 // The routine the step calls for a word of the row.
 routine routine_of(std::uint16_t word, std::uint8_t row) {
     if (row == no_row) return nullptr;
@@ -69,6 +79,7 @@ std::array<decoded_word, 65536> build_decoded_words() {
         const bool calls_host = !refused && rows[row].routine == operation::stop;
         t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused,
                 refused || reads != 0 || calls_host};
+        burst_words[w] = {t[w].look ? nullptr : t[w].run, t[w].entry};
     }
     return t;
 }
@@ -255,8 +266,10 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         std::uint16_t word = 0;
         outcome = memory.read_program_word(r.working_pc, word);
         if (outcome != st::ok) break;
-        const decoded_word& entry = decoded[word];
-        if (entry.look) [[unlikely]] {
+        const burst_word& next = burst_words[word];
+        routine run = next.run;
+        if (run == nullptr) [[unlikely]] {
+            const decoded_word& entry = decoded[word];
             m.instruction_address = address;
             r.slot[reg_pc] = address;
             r.instruction_register = ran;
@@ -265,10 +278,11 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
                 if (outcome != st::ok) break;
             }
             r.instruction_register = word;
+            run = entry.run;
         }
         ran = word;
         m.flags.program_space = 0;
-        outcome = entry.run(m, h, word, *entry.entry);
+        outcome = run(m, h, word, *next.entry);
         if (outcome != st::ok) break;
         if (left == 0 || m.attention != 0) break;
         if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
