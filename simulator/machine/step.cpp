@@ -35,6 +35,7 @@ struct decoded_word {
     std::uint8_t reads;        // extension words read by the disassembler
     bool refused;              // no row, or an illegal row: no routine runs
     bool look;                 // refused, reads, or STOP: the step looks first
+    bool stops;                // refused, or STOP (which calls the host): the burst writes its bookkeeping first
 };
 
 const pattern_row* const rows = pattern_table().data();
@@ -78,7 +79,7 @@ std::array<decoded_word, 65536> build_decoded_words() {
         // date for the words it looks at (STOP reads a word anyway; said here all the same).
         const bool calls_host = !refused && rows[row].routine == operation::stop;
         t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused,
-                refused || reads != 0 || calls_host};
+                refused || reads != 0 || calls_host, refused || calls_host};
         burst_words[w] = {t[w].look ? nullptr : t[w].run, t[w].entry};
     }
     return t;
@@ -249,8 +250,9 @@ namespace {
 // The loop of run_instructions: fetch through the code window, one table read, one
 // indirect call, one test of the attention byte. What only a fault or the burst's
 // end reads (the instruction's address, slot 17, IR) is written once at the end,
-// or before complete_step; the words that look first (extension words, refused
-// words, STOP, which calls the host) write it before their routine as well.
+// or before complete_step; STOP, which calls the host, and the words that need the
+// full look (refused, or extension words outside the code window) write it before
+// their routine as well.
 template <bool ends>
 run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
     const auto& decoded = decoded_words();
@@ -270,14 +272,16 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         routine run = next.run;
         if (run == nullptr) [[unlikely]] {
             const decoded_word& entry = decoded[word];
-            m.instruction_address = address;
-            r.slot[reg_pc] = address;
-            r.instruction_register = ran;
-            if (entry.refused || !memory.program_words_readable(address + 2, entry.reads)) {
-                outcome = look_first(m, h, entry, address, word, false);
-                if (outcome != st::ok) break;
+            if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
+                m.instruction_address = address;
+                r.slot[reg_pc] = address;
+                r.instruction_register = ran;
+                if (entry.refused || !memory.program_words_readable(address + 2, entry.reads)) {
+                    outcome = look_first(m, h, entry, address, word, false);
+                    if (outcome != st::ok) break;
+                }
+                r.instruction_register = word;
             }
-            r.instruction_register = word;
             run = entry.run;
         }
         ran = word;
