@@ -58,7 +58,7 @@ public:
     explicit frame_writer(machine_state& m) : m_(m), saved_sr_(m.registers.slot[reg_sr]) {
         m.registers.slot[reg_sr] |= sr_s;
     }
-    ~frame_writer() { m_.registers.slot[reg_sr] = saved_sr_; }
+    ~frame_writer() { m_.set_status_register(saved_sr_); }
     frame_writer(const frame_writer&) = delete;
     frame_writer& operator=(const frame_writer&) = delete;
 
@@ -304,6 +304,7 @@ status_code dispatch_outcome(machine_state& m, host& h, status_code outcome) {
 status_code wait_in_stop(machine_state& m, host& h) {
     if (m.state != run_state::stopped) m.refused_level = 0;  // a new STOP shows its refusals again
     m.state = run_state::stopped;
+    m.raise_attention();
     h.refresh_registers(m);  // SR has just been loaded
     h.stop_window(true);
     for (;;) {

@@ -4,6 +4,7 @@ namespace machine {
 
 void request_list::request_level(unsigned level) {
     if ((level < 1 || level > 7) && level != reset_request) return;
+    if (attention_ != nullptr) *attention_ = 1;
     for (unsigned i = 0; i < count_; ++i) {
         if (levels_[i] == level) {  // pressed again: the request goes away
             for (unsigned j = i + 1; j < count_; ++j) levels_[j - 1] = levels_[j];

@@ -67,7 +67,7 @@ status_code return_from(machine_state& m, std::uint16_t word) {
     if (pop_long(m, sp, pc) != st::ok) return st::stack_overflow;
     m.registers.working_pc = pc;
     std::uint32_t& sr = m.registers.slot[reg_sr];
-    if (kind == 0b011) sr = status_word & sr_bits;
+    if (kind == 0b011) m.set_status_register(status_word & sr_bits);
     if (kind == 0b111) sr = ((sr & ~0xFFu) | (status_word & 0xFFu)) & sr_bits;
     stack = sp;
     if (kind != 0b011) --m.flags.subroutine_depth;

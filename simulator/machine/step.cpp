@@ -34,10 +34,21 @@ struct decoded_word {
     std::uint8_t row;          // index in pattern_table(), or no_row
     std::uint8_t reads;        // extension words read by the disassembler
     bool refused;              // no row, or an illegal row: no routine runs
-    bool look;                 // refused, or reads: the step looks first
+    bool look;                 // refused, reads, or STOP: the step looks first
+    bool stops;                // refused, or STOP (which calls the host): the burst writes its bookkeeping first
 };
 
 const pattern_row* const rows = pattern_table().data();
+
+// What the burst of run_instructions reads per word: the routine and its row, the
+// routine nullptr for words that look first. Half the size of decoded_word, and at
+// a fixed address, so that the loop indexes it without a register of its own.
+// Filled once with the decoded table, constant from then on.
+struct burst_word {
+    routine run;
+    const pattern_row* entry;
+};
+std::array<burst_word, 65536> burst_words{};
 
 // The routine the step calls for a word of the row.
 routine routine_of(std::uint16_t word, std::uint8_t row) {
@@ -64,7 +75,12 @@ std::array<decoded_word, 65536> build_decoded_words() {
         registers.working_pc = after_word;
         if (!refused) check_instruction(registers, scratch, word);
         const auto reads = static_cast<std::uint8_t>((registers.working_pc - after_word) / 2);
-        t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused, refused || reads != 0};
+        // STOP calls the host, which may show the registers: a burst keeps them up to
+        // date for the words it looks at (STOP reads a word anyway; said here all the same).
+        const bool calls_host = !refused && rows[row].routine == operation::stop;
+        t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused,
+                refused || reads != 0 || calls_host, refused || calls_host};
+        burst_words[w] = {t[w].look ? nullptr : t[w].run, t[w].entry};
     }
     return t;
 }
@@ -207,7 +223,10 @@ status_code complete_step(machine_state& m, host& h, status_code outcome) {
     ++m.flags.pending_exceptions;
     m.vector_taken = false;
     const status_code result = dispatch_outcome(m, h, outcome);
-    if (result == st::halted) m.state = run_state::halted;
+    if (result == st::halted) {
+        m.state = run_state::halted;
+        m.raise_attention();
+    }
     // Only a dispatch that left the PC at a vector fetches from it: an outcome that was
     // only reported inside a handler (pending still counting the handler) must not.
     if (result == st::ok && m.vector_taken) {
@@ -226,31 +245,77 @@ status_code run_instruction(machine_state& m, host& h) {
     return outcome == st::ok ? st::ok : complete_step(m, h, outcome);
 }
 
-run_result run_instructions(machine_state& m, host& h, const run_bounds& bounds) {
-    run_result result;
-    if (h.tracing()) return result;
+namespace {
+
+// The loop of run_instructions: fetch through the code window, one table read, one
+// indirect call, one test of the attention byte. What only a fault or the burst's
+// end reads (the instruction's address, slot 17, IR) is written once at the end,
+// or before complete_step; STOP, which calls the host, and the words that need the
+// full look (refused, or extension words outside the code window) write it before
+// their routine as well.
+template <bool ends>
+run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
     const auto& decoded = decoded_words();
     register_file& r = m.registers;
-    // An end at FFFFFF or above is never passed: the loop need not look for it.
-    const bool ends = bounds.end_address < highest_address;
-    while (result.steps < bounds.steps && !m.needs_attention()) {
-        // step() without what needs attention: no request, T clear, running, no trace.
-        result.address = r.working_pc;
-        m.instruction_address = r.working_pc;
-        const status_code outcome = execute_next(m, h, decoded, false);
-        r.slot[reg_pc] = r.working_pc;
-        ++result.steps;
-        if (outcome != st::ok) {
-            m.outcome_access = m.memory.access();
-            result.outcome = outcome;
-            result.result = complete_step(m, h, outcome);
-            break;
+    memory_map& memory = m.memory;
+    std::uint64_t left = bounds.steps;
+    std::uint32_t address = r.working_pc;
+    std::uint16_t ran = r.instruction_register;  // IR: the word of the last routine called
+    status_code outcome = st::ok;
+    for (;;) {
+        address = r.working_pc;
+        --left;
+        std::uint16_t word = 0;
+        outcome = memory.read_program_word(r.working_pc, word);
+        if (outcome != st::ok) break;
+        const burst_word& next = burst_words[word];
+        routine run = next.run;
+        if (run == nullptr) [[unlikely]] {
+            const decoded_word& entry = decoded[word];
+            if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
+                m.instruction_address = address;
+                r.slot[reg_pc] = address;
+                r.instruction_register = ran;
+                if (entry.refused || !memory.program_words_readable(address + 2, entry.reads)) {
+                    outcome = look_first(m, h, entry, address, word, false);
+                    if (outcome != st::ok) break;
+                }
+                r.instruction_register = word;
+            }
+            run = entry.run;
         }
+        ran = word;
+        m.flags.program_space = 0;
+        outcome = run(m, h, word, *next.entry);
+        if (outcome != st::ok) break;
+        if (left == 0 || m.attention != 0) break;
         if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
             m.flags.pending_exceptions == 0)
             break;
     }
+    r.instruction_register = ran;
+    m.instruction_address = address;
+    r.slot[reg_pc] = r.working_pc;
+    run_result result;
+    result.steps = bounds.steps - left;
+    result.address = address;
+    if (outcome != st::ok) {
+        m.outcome_access = m.memory.access();
+        result.outcome = outcome;
+        result.result = complete_step(m, h, outcome);
+    }
     return result;
+}
+
+}  // namespace
+
+run_result run_instructions(machine_state& m, host& h, const run_bounds& bounds) {
+    if (bounds.steps == 0 || h.tracing()) return {};
+    // Exact once; from here on each cause raises the byte as it comes.
+    m.attention = 0;
+    if (m.needs_attention()) return {};
+    // An end at FFFFFF or above is never passed: the loop need not look for it.
+    return bounds.end_address < highest_address ? burst<true>(m, h, bounds) : burst<false>(m, h, bounds);
 }
 
 void load_reset_vectors(machine_state& m) {

@@ -33,7 +33,7 @@ status_code immediate_to_status(machine_state& m, std::uint16_t word, bool whole
     const std::uint32_t part = sr & mask;
     const std::uint32_t data = immediate & mask;
     const std::uint32_t result = kind == 0b0010 ? part & data : kind == 0b0000 ? part | data : part ^ data;
-    sr = ((sr & ~mask) | result) & sr_bits;
+    m.set_status_register(((sr & ~mask) | result) & sr_bits);
     return st::ok;
 }
 
@@ -61,7 +61,7 @@ status_code move_to_sr(machine_state& m, host&, std::uint16_t word, const patter
     std::uint32_t value = 0;
     const status_code s = source_word(m, word, row, value);
     if (s != st::ok) return s;
-    m.registers.slot[reg_sr] = value & sr_bits;
+    m.set_status_register(value & sr_bits);
     return st::ok;
 }
 
@@ -104,7 +104,7 @@ status_code stop(machine_state& m, host& h, std::uint16_t, const pattern_row&) {
     if (s != st::ok) return s;
     if (m.registers.trace()) return st::trace_trap;
     if (!m.registers.supervisor()) return privilege_violation(m, 4);
-    m.registers.slot[reg_sr] = data & sr_bits;
+    m.set_status_register(data & sr_bits);
     if (!m.registers.supervisor() && !m.hardware_exact()) return privilege_violation(m, 4);
     return wait_in_stop(m, h);
 }
