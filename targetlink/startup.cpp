@@ -257,7 +257,6 @@ after_command run_command(telmor_state& state, command which) {
             if (state.aux_port_available != 2) break;  // no second port: the item does nothing
             aux_terminal(state);
             return after_command::screen_redrawn;
-        default: break;  // the other leaves come with their commands
     }
     return after_command::stay;
 }
