@@ -71,7 +71,7 @@ constexpr std::array<std::string_view, 4> help_hints{{
 }};
 
 constexpr std::string_view banner_name = "         <<---- TELMOR ---->>         ";
-constexpr std::string_view banner_rights = "    (c) 2024-2025     Version 1.01    ";
+constexpr std::string_view banner_rights = "    (c) 2025-2026     Version 1.01    ";
 constexpr int banner_width = 38;
 // Top and bottom double lines, sides single.
 constexpr platform::box_lines banner_lines{0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3};
