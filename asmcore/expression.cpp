@@ -98,7 +98,7 @@ public:
             result.status = error::syntax;
             return result;
         }
-        const typed_value v = expression();
+        const typed_value v = lone_operand() ? single() : expression();
         result.status = status_;
         result.external = external_;
         result.forward = forward_;
@@ -146,6 +146,26 @@ private:
         }
         while (position_ < text_.size() && !is_delimiter(text_[position_])) ++position_;
         current_ = {kind, text_.substr(start, position_ - start)};
+    }
+
+    // A number or a name alone, as most operands are: true with the token still current.
+    bool lone_operand() {
+        if (current_.kind != token_kind::number && current_.kind != token_kind::name) return false;
+        const token first = current_;
+        const std::size_t after = position_;
+        advance();
+        const bool alone = current_.kind == token_kind::end;
+        current_ = first;
+        position_ = after;
+        return alone;
+    }
+
+    // The value of the lone token: what primary() gives, without the grammar's levels above.
+    typed_value single() {
+        const std::string_view t = current_.text;
+        const bool is_number = current_.kind == token_kind::number;
+        current_ = {token_kind::end, {}};
+        return is_number ? typed_value{number(t), value_type::absolute} : name(t);
     }
 
     bool at_operator(char c) const {

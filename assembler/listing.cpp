@@ -351,6 +351,10 @@ void listing::summary(std::uint32_t lines, std::uint32_t errors) {
 }
 
 void listing::symbol_listing(const symbol_table& table) {
+    if (lists_symbols()) symbol_listing(table.sorted_labels());
+}
+
+void listing::symbol_listing(std::span<const symbol_table::named_label> sorted) {
     bool to_file = options_.file;
     bool to_screen = options_.screen && screen_ != nullptr;
     if (!to_file && !to_screen) return;
@@ -363,7 +367,7 @@ void listing::symbol_listing(const symbol_table& table) {
         screen_->write(heading, ink::heading);
         screen_->write("\n", ink::heading);
     }
-    for (const auto& [name, entry] : table.sorted_labels()) {
+    for (const auto& [name, entry] : sorted) {
         row_.clear();
         append_left(row_, name, 15);
         row_ += " : ";

@@ -148,7 +148,15 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     if (out_of_memory_) return errors_;
     segments_.back().end = (location_ + 1) & ~1u;
     lines_read_ = line_;
-    if (errors_ == 0) out.object.write_header(relative_, segments_, object_symbols(symbols_));
+    // Pass 2 leaves the table as pass 1 made it: one sort serves the object file and the listing.
+    std::vector<symbol_table::named_label> sorted;
+    bool sorted_made = false;
+    const auto sorted_once = [&]() -> std::span<const symbol_table::named_label> {
+        if (!sorted_made) sorted = symbols_.sorted_labels();
+        sorted_made = true;
+        return sorted;
+    };
+    if (errors_ == 0) out.object.write_header(relative_, segments_, object_symbols(sorted_once()));
     if (!end_seen_) {
         ++errors_;
         out.list.error_text(error_text(error::end_missing, lang_));
@@ -162,7 +170,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     run_pass(2, lines, out);
     out.object.end_segment();
     out.list.summary(lines_read_, errors_);
-    out.list.symbol_listing(symbols_);
+    if (out.list.lists_symbols()) out.list.symbol_listing(sorted_once());
     return errors_;
 }
 
