@@ -149,15 +149,12 @@ private:
     }
 
     // A number or a name alone, as most operands are: true with the token still current.
-    bool lone_operand() {
+    // (Nothing but blanks after it: the next token would be the end.)
+    bool lone_operand() const {
         if (current_.kind != token_kind::number && current_.kind != token_kind::name) return false;
-        const token first = current_;
-        const std::size_t after = position_;
-        advance();
-        const bool alone = current_.kind == token_kind::end;
-        current_ = first;
-        position_ = after;
-        return alone;
+        for (std::size_t i = position_; i < text_.size(); ++i)
+            if (!is_space(text_[i])) return false;
+        return true;
     }
 
     // The value of the lone token: what primary() gives, without the grammar's levels above.
