@@ -98,7 +98,7 @@ public:
             result.status = error::syntax;
             return result;
         }
-        const typed_value v = expression();
+        const typed_value v = lone_operand() ? single() : expression();
         result.status = status_;
         result.external = external_;
         result.forward = forward_;
@@ -146,6 +146,23 @@ private:
         }
         while (position_ < text_.size() && !is_delimiter(text_[position_])) ++position_;
         current_ = {kind, text_.substr(start, position_ - start)};
+    }
+
+    // A number or a name alone, as most operands are: true with the token still current.
+    // (Nothing but blanks after it: the next token would be the end.)
+    bool lone_operand() const {
+        if (current_.kind != token_kind::number && current_.kind != token_kind::name) return false;
+        for (std::size_t i = position_; i < text_.size(); ++i)
+            if (!is_space(text_[i])) return false;
+        return true;
+    }
+
+    // The value of the lone token: what primary() gives, without the grammar's levels above.
+    typed_value single() {
+        const std::string_view t = current_.text;
+        const bool is_number = current_.kind == token_kind::number;
+        current_ = {token_kind::end, {}};
+        return is_number ? typed_value{number(t), value_type::absolute} : name(t);
     }
 
     bool at_operator(char c) const {

@@ -297,8 +297,13 @@ scanned_line scan_line(std::string_view line, variant kind) {
     return s;
 }
 
-operand_text_result operand_text(std::string_view line, std::size_t position) {
+namespace {
+
+// operand_text, also telling whether a "," stood inside the parentheses: parse_operand
+// then knows the index form without searching the text again.
+operand_text_result scan_operand(std::string_view line, std::size_t position, bool& index_comma) {
     operand_text_result r;
+    index_comma = false;
     if (position >= line.size()) {
         r.status = error::operand_count;
         r.next = position;
@@ -306,7 +311,6 @@ operand_text_result operand_text(std::string_view line, std::size_t position) {
     }
     std::size_t i = position;
     int depth = 0;
-    bool index_comma = false;
     const std::size_t size = line.size();
     for (; i < size; ++i) {
         const char c = line[i];
@@ -346,10 +350,18 @@ operand_text_result operand_text(std::string_view line, std::size_t position) {
     return r;
 }
 
+}  // namespace
+
+operand_text_result operand_text(std::string_view line, std::size_t position) {
+    bool index_comma = false;
+    return scan_operand(line, position, index_comma);
+}
+
 operand_result parse_operand(std::string_view line, std::size_t position,
                              const assembly_context& context) {
     operand_result r;
-    const operand_text_result t = operand_text(line, position);
+    bool index_comma = false;
+    const operand_text_result t = scan_operand(line, position, index_comma);
     r.next = t.next;
     r.comma = t.comma;
     r.status = t.status;
@@ -375,8 +387,8 @@ operand_result parse_operand(std::string_view line, std::size_t position,
         op.text = text.substr(1);
         return r;
     }
-    const std::size_t open = text.find('(');
-    if (open != std::string_view::npos && text.find(',', open) != std::string_view::npos) {
+    // A "," ends the operand outside parentheses, so one left in the text is the index form's.
+    if (index_comma) {
         r.status = parse_index_form(text, context, op);
         return r;
     }

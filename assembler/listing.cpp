@@ -11,6 +11,24 @@ namespace {
 
 constexpr char hex_digits[] = "0123456789ABCDEF";
 
+// The two hexadecimal digits of every byte: a row's location takes four loads, not eight.
+constexpr std::array<std::array<char, 2>, 256> hex_pairs = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {hex_digits[b >> 4], hex_digits[b & 0xF]};
+    return pairs;
+}();
+
+// hex_location's "0000 1A2C" at p; the position after it.
+char* put_location(char* p, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        if (shift == 8) *p++ = ' ';
+        const std::array<char, 2>& pair = hex_pairs[(value >> shift) & 0xFF];
+        *p++ = pair[0];
+        *p++ = pair[1];
+    }
+    return p;
+}
+
 // Blanks that carry a row to the code columns of a data or continuation row.
 constexpr std::string_view code_margin = "                : ";
 
@@ -243,10 +261,7 @@ void listing::code_row(std::uint32_t line, std::uint32_t location,
         while (p < row.data() + 4) *p++ = ' ';
         *p++ = ':';
         *p++ = ' ';
-        for (int i = 0; i < 8; ++i) {
-            if (i == 4) *p++ = ' ';
-            *p++ = hex_digits[(location >> (28 - 4 * i)) & 0xF];
-        }
+        p = put_location(p, location);
         p = std::copy_n(" : ", 3, p);
         for (std::size_t i = 0; i < words.size(); ++i) {
             p = std::copy_n(words[i].data(), 4, p);
@@ -351,6 +366,10 @@ void listing::summary(std::uint32_t lines, std::uint32_t errors) {
 }
 
 void listing::symbol_listing(const symbol_table& table) {
+    if (lists_symbols()) symbol_listing(table.sorted_labels());
+}
+
+void listing::symbol_listing(std::span<const symbol_table::named_label> sorted) {
     bool to_file = options_.file;
     bool to_screen = options_.screen && screen_ != nullptr;
     if (!to_file && !to_screen) return;
@@ -363,7 +382,7 @@ void listing::symbol_listing(const symbol_table& table) {
         screen_->write(heading, ink::heading);
         screen_->write("\n", ink::heading);
     }
-    for (const auto& [name, entry] : table.sorted_labels()) {
+    for (const auto& [name, entry] : sorted) {
         row_.clear();
         append_left(row_, name, 15);
         row_ += " : ";

@@ -82,6 +82,10 @@ class listing {
     void summary(std::uint32_t lines, std::uint32_t errors);
     // The symbol listing, then a form feed.
     void symbol_listing(const symbol_table& table);
+    // The same from labels already in name order (sorted_labels).
+    void symbol_listing(std::span<const symbol_table::named_label> sorted);
+    // Whether symbol_listing writes anything.
+    bool lists_symbols() const { return options_.file || (options_.screen && screen_ != nullptr); }
 
     // Writes out and closes the file; false when a write failed.
     bool close();

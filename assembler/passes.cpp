@@ -141,6 +141,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     segments_.assign(1, objfile::segment_bounds{});
     flags_.assign(lines.size() + 2, 0);
     sizes_.assign(lines.size() + 2, 0);
+    scans_.assign(lines.size() + 2, line_scan{});
     errors_ = 0;
 
     out.list.pass_heading(say(text::first_pass, lang_));
@@ -148,7 +149,15 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     if (out_of_memory_) return errors_;
     segments_.back().end = (location_ + 1) & ~1u;
     lines_read_ = line_;
-    if (errors_ == 0) out.object.write_header(relative_, segments_, object_symbols(symbols_));
+    // Pass 2 leaves the table as pass 1 made it: one sort serves the object file and the listing.
+    std::vector<symbol_table::named_label> sorted;
+    bool sorted_made = false;
+    const auto sorted_once = [&]() -> std::span<const symbol_table::named_label> {
+        if (!sorted_made) sorted = symbols_.sorted_labels();
+        sorted_made = true;
+        return sorted;
+    };
+    if (errors_ == 0) out.object.write_header(relative_, segments_, object_symbols(sorted_once()));
     if (!end_seen_) {
         ++errors_;
         out.list.error_text(error_text(error::end_missing, lang_));
@@ -162,7 +171,7 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     run_pass(2, lines, out);
     out.object.end_segment();
     out.list.summary(lines_read_, errors_);
-    out.list.symbol_listing(symbols_);
+    if (out.list.lists_symbols()) out.list.symbol_listing(sorted_once());
     return errors_;
 }
 
@@ -202,20 +211,31 @@ void assembly::list_row(std::string_view text, const asmcore::machine_code* code
     row_listed_ = true;
 }
 
+const asmcore::mnemonic_row* assembly::scan(std::string_view text, asmcore::scanned_line& scanned) {
+    if (pass_ == 2 && line_ < scans_.size() && scans_[line_].known) {
+        scanned = scans_[line_].scanned;
+        return scans_[line_].row;
+    }
+    scanned = asmcore::scan_line(text);
+    const asmcore::mnemonic_row* row =
+        scanned.blank_or_comment || scanned.mnemonic.empty() ? nullptr : asmcore::find_mnemonic(scanned.mnemonic);
+    if (pass_ == 1 && line_ < scans_.size()) scans_[line_] = {scanned, row, true};
+    return row;
+}
+
 void assembly::assemble_line(std::string_view text, pass_outputs& out) {
     ++line_;
     source_ = text;
     row_listed_ = false;
     data_.clear();
     line_location_ = location_;
-    asmcore::scanned_line scanned = asmcore::scan_line(text);
+    asmcore::scanned_line scanned;
+    const asmcore::mnemonic_row* row = scan(text, scanned);
     bool listing = pass_ == 2;
     if (scanned.blank_or_comment) {
         if (listing) list_row(text, nullptr);
         return;
     }
-    const asmcore::mnemonic_row* row =
-        scanned.mnemonic.empty() ? nullptr : asmcore::find_mnemonic(scanned.mnemonic);
 
     // Instructions, word and long data and storage, and END start at an even address.
     bool aligned = false;

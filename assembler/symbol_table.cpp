@@ -198,8 +198,12 @@ void symbol_table::clear() {
 }
 
 std::vector<objfile::object_symbol> object_symbols(const symbol_table& table) {
+    return object_symbols(table.sorted_labels());
+}
+
+std::vector<objfile::object_symbol> object_symbols(std::span<const symbol_table::named_label> sorted) {
     std::vector<objfile::object_symbol> symbols;
-    for (const auto& [name, entry] : table.sorted_labels()) {
+    for (const auto& [name, entry] : sorted) {
         if (entry.kind == label_kind::global_not_initialized) continue;
         // The other kinds carry the object file's numbers (0, 1, 2, 4, 5).
         symbols.push_back({.name = std::string(name),

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,5 +123,7 @@ class symbol_table final : public asmcore::label_lookup {
 // The symbol lines of the object file, in name order: every label but the globals
 // declared and never defined, which the object file never holds.
 std::vector<objfile::object_symbol> object_symbols(const symbol_table& table);
+// The same from labels already in name order (sorted_labels).
+std::vector<objfile::object_symbol> object_symbols(std::span<const symbol_table::named_label> sorted);
 
 }  // namespace assembler
