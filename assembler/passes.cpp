@@ -141,7 +141,6 @@ std::uint32_t assembly::run(std::span<const std::string_view> lines, pass_output
     segments_.assign(1, objfile::segment_bounds{});
     flags_.assign(lines.size() + 2, 0);
     sizes_.assign(lines.size() + 2, 0);
-    scans_.assign(lines.size() + 2, line_scan{});
     errors_ = 0;
 
     out.list.pass_heading(say(text::first_pass, lang_));
@@ -211,31 +210,20 @@ void assembly::list_row(std::string_view text, const asmcore::machine_code* code
     row_listed_ = true;
 }
 
-const asmcore::mnemonic_row* assembly::scan(std::string_view text, asmcore::scanned_line& scanned) {
-    if (pass_ == 2 && line_ < scans_.size() && scans_[line_].known) {
-        scanned = scans_[line_].scanned;
-        return scans_[line_].row;
-    }
-    scanned = asmcore::scan_line(text);
-    const asmcore::mnemonic_row* row =
-        scanned.blank_or_comment || scanned.mnemonic.empty() ? nullptr : asmcore::find_mnemonic(scanned.mnemonic);
-    if (pass_ == 1 && line_ < scans_.size()) scans_[line_] = {scanned, row, true};
-    return row;
-}
-
 void assembly::assemble_line(std::string_view text, pass_outputs& out) {
     ++line_;
     source_ = text;
     row_listed_ = false;
     data_.clear();
     line_location_ = location_;
-    asmcore::scanned_line scanned;
-    const asmcore::mnemonic_row* row = scan(text, scanned);
+    asmcore::scanned_line scanned = asmcore::scan_line(text);
     bool listing = pass_ == 2;
     if (scanned.blank_or_comment) {
         if (listing) list_row(text, nullptr);
         return;
     }
+    const asmcore::mnemonic_row* row =
+        scanned.mnemonic.empty() ? nullptr : asmcore::find_mnemonic(scanned.mnemonic);
 
     // Instructions, word and long data and storage, and END start at an even address.
     bool aligned = false;

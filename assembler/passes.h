@@ -67,16 +67,6 @@ class assembly {
         segment_refused = 4, // ORG past the 20th segment
     };
 
-    // A line's fields and mnemonic row as pass 1 found them, for pass 2, which reads the same
-    // text (the views point into the lines, which outlive both passes).
-    struct line_scan {
-        asmcore::scanned_line scanned;
-        const asmcore::mnemonic_row* row = nullptr;
-        bool known = false;  // pass 1 scanned the line
-    };
-    // The scan and lookup of the current line: pass 1 makes and keeps them, pass 2 takes them.
-    const asmcore::mnemonic_row* scan(std::string_view text, asmcore::scanned_line& scanned);
-
     void run_pass(int pass, std::span<const std::string_view> lines, pass_outputs& out);
     void assemble_line(std::string_view text, pass_outputs& out);
     void run_directive(const asmcore::mnemonic_row& row, const asmcore::scanned_line& scanned,
@@ -100,7 +90,6 @@ class assembly {
     std::vector<objfile::segment_bounds> segments_;
     std::vector<std::uint8_t> flags_;  // by line number
     std::vector<std::uint32_t> sizes_; // by line number: what pass 1 moved an instruction by
-    std::vector<line_scan> scans_;     // by line number
     listing* list_ = nullptr;
     diagnostics* diagnostics_ = nullptr;
     int pass_ = 1;
