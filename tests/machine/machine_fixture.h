@@ -156,7 +156,8 @@ protected:
         m.memory.access() = access_state{};
         m.registers = register_file{};
         m.flags = machine_flags{};
-        m.requests = request_list{};
+        m.attention = 0;
+        m.requests = request_list{&m.attention};  // a request raises attention, as in a new machine
         m.immediate_cell = 0;
         m.instruction_address = 0;
         m.outcome_access = access_state{};
