@@ -157,7 +157,9 @@ status_code trace_instruction(machine_state& m, host& h, std::uint32_t address, 
     if (tracing) return trace_instruction(m, h, address, word);
     // The bus error frame names the byte the failed read was about to touch.
     if (const auto refused = unreadable_extension_byte(m, address + 2, entry.reads)) {
-        m.memory.access().address = *refused;
+        // The bus address, as every other refused access records it (hardware-exact,
+        // the byte after FFFFFF is 000000).
+        m.memory.access().address = *refused & m.memory.address_mask();
         m.memory.access().direction = 1;
         return st::bus_read_unallocated;
     }

@@ -789,9 +789,8 @@ void run_wrapping_extension_words(bool block_at_zero) {
 TEST(rework_review, ExtensionWordsWrapOverTheTopHardwareExact) { run_wrapping_extension_words(true); }
 
 TEST(rework_review, RefusedWrappedExtensionWordNamesTheBusAddress) {
-    GTEST_SKIP() << "known fault: hardware-exact, MOVE.L #imm,D0 (203C 1234 ....) at FFFFFC with no block at "
-                    "000000: the step's check of the extension words (unreadable_extension_byte in step.cpp) "
-                    "records the access address 01000000 unmasked; the memory's read records 000000";
+    // Hardware-exact, MOVE.L #imm,D0 (203C 1234 ....) at FFFFFC with no block at
+    // 000000: the refused extension byte is named by its bus address, 000000.
     run_wrapping_extension_words(false);
 }
 
