@@ -117,6 +117,7 @@ void memory_map::forget_pages() {
     static constexpr auto all_slow = slow_pages<page_count>(page_slow);
     pages_ = all_slow.data();
     code_words_ = 0;
+    code_operation_words_ = 0;
 }
 
 void memory_map::build_pages() {
@@ -164,6 +165,7 @@ void memory_map::open_code_window(std::uint32_t address) {
     code_first_ = first << page_shift;
     code_bytes_ = store_.data() + (pages_[first] & page_index);
     code_words_ = (last - first + 1) << (page_shift - 1);
+    code_operation_words_ = code_words_ > longest_extension ? code_words_ - longest_extension : 0;
 }
 
 status_code memory_map::read_program_word_slow(std::uint32_t& address, std::uint16_t& value) {

@@ -281,6 +281,21 @@ public:
     // same values, statuses and access record, through the code window when it holds them.
     status_code read_program_word(std::uint32_t& address, std::uint16_t& value);
     status_code read_program_long(std::uint32_t& address, std::uint32_t& value);
+    // The longest run of extension words an operation word may have.
+    static constexpr std::uint32_t longest_extension = 4;
+    // read_program_word of an operation word that lies in the code window with room for
+    // longest_extension words after it, so that its extension words need no check: true
+    // with the word, the address and the access record as read_program_word leaves them;
+    // false, changing nothing, anywhere else.
+    bool read_operation_word(std::uint32_t& address, std::uint16_t& value) {
+        const std::uint32_t word = code_word(address);
+        if (word >= code_operation_words_) return false;
+        value = word_at(code_bytes_ + 2 * word);
+        access_.direction = 1;
+        access_.address = code_first_ + 2 * word + 2;
+        address += 2;
+        return true;
+    }
     // True when the n words (n < 256) from first can be fetched (ports aside): a quick
     // yes, and false says nothing.
     bool program_words_readable(std::uint32_t first, std::uint32_t n) const {
@@ -363,6 +378,7 @@ private:
     // fetch that misses it, emptied with the page table.
     std::uint32_t code_first_ = 0;             // bus address of its first byte (even)
     std::uint32_t code_words_ = 0;             // its size in words, 0 when empty
+    std::uint32_t code_operation_words_ = 0;   // code_words_ less longest_extension (not below 0)
     const std::uint8_t* code_bytes_ = nullptr;  // the store byte of code_first_
 
     // The word of the code window that holds the bus address of the address: an odd

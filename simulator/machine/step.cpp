@@ -41,7 +41,7 @@ struct decoded_word {
 const pattern_row* const rows = pattern_table().data();
 
 // What the burst of run_instructions reads per word: the routine and its row, the
-// routine nullptr for words that look first. Half the size of decoded_word, and at
+// routine nullptr for words that look first there (refused words and STOP). Half the size of decoded_word, and at
 // a fixed address, so that the loop indexes it without a register of its own.
 // Filled once with the decoded table, constant from then on.
 struct burst_word {
@@ -80,7 +80,10 @@ std::array<decoded_word, 65536> build_decoded_words() {
         const bool calls_host = !refused && rows[row].routine == operation::stop;
         t[w] = {routine_of(word, row), &rows[row == no_row ? 0 : row], row, reads, refused,
                 refused || reads != 0 || calls_host, refused || calls_host};
-        burst_words[w] = {t[w].look ? nullptr : t[w].run, t[w].entry};
+        // The burst fetches operation words with room for the longest extension after
+        // them (read_operation_word): only a word that reads more looks first there.
+        const bool burst_looks = t[w].stops || reads > memory_map::longest_extension;
+        burst_words[w] = {burst_looks ? nullptr : t[w].run, t[w].entry};
     }
     return t;
 }
@@ -268,10 +271,15 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         address = r.working_pc;
         --left;
         std::uint16_t word = 0;
-        outcome = memory.read_program_word(r.working_pc, word);
-        if (outcome != st::ok) break;
+        routine run = nullptr;
+        if (memory.read_operation_word(r.working_pc, word)) [[likely]] {
+            run = burst_words[word].run;
+        } else {
+            // Near the end of the code window or outside it: the full look.
+            outcome = memory.read_program_word(r.working_pc, word);
+            if (outcome != st::ok) break;
+        }
         const burst_word& next = burst_words[word];
-        routine run = next.run;
         if (run == nullptr) [[unlikely]] {
             const decoded_word& entry = decoded[word];
             if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
