@@ -490,6 +490,9 @@ status_code memory_map::grow_block(std::uint32_t address, std::uint32_t n) {
         }
     }
     next_free_ += up;
+    // The store moved under the blocks after this one: no cached block, page or
+    // code window may still point at the old bytes.
+    forget_cached_blocks();
     return st::ok;
 }
 
