@@ -425,10 +425,12 @@ inline bool memory_map::fast_bytes(std::uint32_t& address, std::uint8_t*& bytes)
     if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return false;
     const std::uint32_t entry = pages_[at >> page_shift];
     // A supervisor page is closed while S is clear, and a ROM page to writes. Monitor
-    // access, which skips these rules, takes the full loop when they refuse.
-    const std::uint32_t user = (~*sr_ & sr_s) << 17;
-    const std::uint32_t closed = page_slow | user | (write ? page_read_only : 0);
-    if ((entry & closed) != 0) return false;
+    // access, which skips these rules, takes the full loop when they refuse. SR is
+    // read only for a supervisor page, so that the other accesses never touch it.
+    constexpr std::uint32_t refused_always = page_slow | (write ? page_read_only : 0);
+    if ((entry & (refused_always | page_supervisor)) != 0) [[unlikely]] {
+        if ((entry & refused_always) != 0 || (*sr_ & sr_s) == 0) return false;
+    }
     bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
     access_.direction = write ? 0 : 1;
     address += size;
