@@ -168,16 +168,20 @@ void memory_map::open_code_window(std::uint32_t address) {
     code_operation_words_ = code_words_ > longest_extension ? code_words_ - longest_extension : 0;
 }
 
+// The window holds bus addresses: an address past FFFFFF (hardware-exact) is masked
+// here, and its fetch takes the full path when its bus address is not in the window.
 status_code memory_map::read_program_word_slow(std::uint32_t& address, std::uint16_t& value) {
     open_code_window(address);
-    if (code_word(address) < code_words_) return read_program_word(address, value);
+    if ((address & address_mask_) == address && code_word(address) < code_words_)
+        return read_program_word(address, value);
     return read_word(address, value);
 }
 
 status_code memory_map::read_program_long_slow(std::uint32_t& address, std::uint32_t& value) {
     open_code_window(address);
     const std::uint32_t word = code_word(address);
-    if (word < code_words_ && word + 1 < code_words_) return read_program_long(address, value);
+    if ((address & address_mask_) == address && word < code_words_ && word + 1 < code_words_)
+        return read_program_long(address, value);
     return read_long(address, value);
 }
 

@@ -288,12 +288,9 @@ public:
     // with the word, the address and the access record as read_program_word leaves them;
     // false, changing nothing, anywhere else.
     bool read_operation_word(std::uint32_t& address, std::uint16_t& value) {
-        const std::uint32_t word = code_word(address);
+        const std::uint32_t word = window_word(address);
         if (word >= code_operation_words_) return false;
-        value = word_at(code_bytes_ + 2 * word);
-        access_.direction = 1;
-        access_.address = code_first_ + 2 * word + 2;
-        address += 2;
+        take_window_word(word, address, value);
         return true;
     }
     // True when the n words (n < 256) from first can be fetched (ports aside): a quick
@@ -383,7 +380,18 @@ private:
 
     // The word of the code window that holds the bus address of the address: an odd
     // offset rotates its low bit to the top, so that one compare refuses it too.
-    std::uint32_t code_word(std::uint32_t address) const { return std::rotr((address & address_mask_) - code_first_, 1); }
+    std::uint32_t code_word(std::uint32_t address) const { return window_word(address & address_mask_); }
+    // The same for an address the caller has not masked: past FFFFFF it is never in the
+    // window (the window lies below), so the fast paths skip the mask and the slow path,
+    // which masks, finds the word.
+    std::uint32_t window_word(std::uint32_t address) const { return std::rotr(address - code_first_, 1); }
+    // The fetch of word n of the window at the address (inside the window: a bus address).
+    void take_window_word(std::uint32_t word, std::uint32_t& address, std::uint16_t& value) {
+        value = word_at(code_bytes_ + 2 * word);
+        access_.direction = 1;
+        access_.address = address + 2;
+        address += 2;
+    }
     // Opens the window on the page of the address when that page may be in one.
     void open_code_window(std::uint32_t address);
     status_code read_program_word_slow(std::uint32_t& address, std::uint16_t& value);
@@ -500,7 +508,7 @@ inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t 
 }
 
 inline status_code memory_map::read_program_word(std::uint32_t& address, std::uint16_t& value) {
-    const std::uint32_t word = code_word(address);
+    const std::uint32_t word = window_word(address);
     if (word >= code_words_) {
         // Through a word of its own, so that the caller's stays in a register.
         std::uint16_t read = 0;
@@ -508,19 +516,16 @@ inline status_code memory_map::read_program_word(std::uint32_t& address, std::ui
         value = read;
         return status;
     }
-    value = word_at(code_bytes_ + 2 * word);
-    access_.direction = 1;
-    access_.address = code_first_ + 2 * word + 2;
-    address += 2;
+    take_window_word(word, address, value);
     return common::status::ok;
 }
 
 inline status_code memory_map::read_program_long(std::uint32_t& address, std::uint32_t& value) {
-    const std::uint32_t word = code_word(address);
+    const std::uint32_t word = window_word(address);
     if (word + 1 >= code_words_ || word >= code_words_) return read_program_long_slow(address, value);
     value = long_at(code_bytes_ + 2 * word);
     access_.direction = 1;
-    access_.address = code_first_ + 2 * word + 4;
+    access_.address = address + 4;
     address += 4;
     return common::status::ok;
 }

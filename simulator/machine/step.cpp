@@ -271,15 +271,17 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         address = r.working_pc;
         --left;
         std::uint16_t word = 0;
+        const burst_word* next = nullptr;
         routine run = nullptr;
         if (memory.read_operation_word(r.working_pc, word)) [[likely]] {
-            run = burst_words[word].run;
+            next = &burst_words[word];
+            run = next->run;
         } else {
             // Near the end of the code window or outside it: the full look.
             outcome = memory.read_program_word(r.working_pc, word);
             if (outcome != st::ok) break;
+            next = &burst_words[word];
         }
-        const burst_word& next = burst_words[word];
         if (run == nullptr) [[unlikely]] {
             const decoded_word& entry = decoded[word];
             if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
@@ -296,7 +298,7 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         }
         ran = word;
         m.flags.program_space = 0;
-        outcome = run(m, h, word, *next.entry);
+        outcome = run(m, h, word, *next->entry);
         if (outcome != st::ok) break;
         if (left == 0 || m.attention != 0) break;
         if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
