@@ -98,18 +98,18 @@ status_code read_memory_operand(machine_state& m, std::uint32_t address, unsigne
     switch (size) {
     case 1: {
         std::uint8_t b = 0;
-        const status_code s = m.memory.read_byte(address, b);
+        const status_code s = m.memory.read_byte_at(address, b);
         value = b;
         return s;
     }
     case 2: {
         std::uint16_t w = 0;
-        const status_code s = m.memory.read_word(address, w);
+        const status_code s = m.memory.read_word_at(address, w);
         value = w;
         return s;
     }
     case 4:
-        return m.memory.read_long(address, value);
+        return m.memory.read_long_at(address, value);
     default:
         return st::illegal_instruction_size;
     }
@@ -119,11 +119,11 @@ status_code read_memory_operand(machine_state& m, std::uint32_t address, unsigne
 status_code write_memory_operand(machine_state& m, std::uint32_t address, unsigned size, std::uint32_t value) {
     switch (size) {
     case 1:
-        return m.memory.write_byte(address, static_cast<std::uint8_t>(value));
+        return m.memory.write_byte_at(address, static_cast<std::uint8_t>(value));
     case 2:
-        return m.memory.write_word(address, static_cast<std::uint16_t>(value));
+        return m.memory.write_word_at(address, static_cast<std::uint16_t>(value));
     case 4:
-        return m.memory.write_long(address, value);
+        return m.memory.write_long_at(address, value);
     default:
         return st::illegal_instruction_size;
     }

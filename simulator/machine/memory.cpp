@@ -423,6 +423,14 @@ status_code memory_map::write_bytes(std::uint32_t& address, const std::uint8_t* 
     return write_loop(address, plain_bytes{in}, count);
 }
 
+status_code memory_map::read_bytes_from(std::uint32_t address, std::uint8_t* out, std::uint16_t count) {
+    return read_bytes(address, out, count);
+}
+
+status_code memory_map::write_bytes_to(std::uint32_t address, const std::uint8_t* in, std::uint16_t count) {
+    return write_bytes(address, in, count);
+}
+
 status_code memory_map::read_memory(std::uint32_t& address, hex_text& text, std::uint16_t count) {
     text.clear();
     std::array<std::uint8_t, hex_text::max_bytes> bytes;

@@ -277,6 +277,14 @@ public:
     status_code write_byte(std::uint32_t& address, std::uint8_t value);
     status_code write_word(std::uint32_t& address, std::uint16_t value);
     status_code write_long(std::uint32_t& address, std::uint32_t value);
+    // The same for the processor's operands, whose address does not advance: the
+    // caller's address stays in a register on the fast path.
+    status_code read_byte_at(std::uint32_t address, std::uint8_t& value);
+    status_code read_word_at(std::uint32_t address, std::uint16_t& value);
+    status_code read_long_at(std::uint32_t address, std::uint32_t& value);
+    status_code write_byte_at(std::uint32_t address, std::uint8_t value);
+    status_code write_word_at(std::uint32_t address, std::uint16_t value);
+    status_code write_long_at(std::uint32_t address, std::uint32_t value);
     // read_word and read_long for the processor's own fetches at the working PC: the
     // same values, statuses and access record, through the code window when it holds them.
     status_code read_program_word(std::uint32_t& address, std::uint16_t& value);
@@ -413,7 +421,10 @@ private:
     template <typename byte_source>
     status_code write_loop(std::uint32_t& address, byte_source next_byte, std::uint16_t count);
     template <unsigned size, bool write>
-    bool fast_bytes(std::uint32_t& address, std::uint8_t*& bytes);
+    bool fast_pointer(std::uint32_t address, std::uint8_t*& bytes);
+    // read_bytes and write_bytes from an address the caller keeps.
+    status_code read_bytes_from(std::uint32_t address, std::uint8_t* out, std::uint16_t count);
+    status_code write_bytes_to(std::uint32_t address, const std::uint8_t* in, std::uint16_t count);
     static std::uint16_t word_at(const std::uint8_t* p);
     static std::uint32_t long_at(const std::uint8_t* p);
     std::size_t position_of(const memory_block& block) const { return static_cast<std::size_t>(&block - blocks_.data()); }
@@ -421,17 +432,16 @@ private:
 
 // ---- the processor's fast path, inline because every operand goes through it ----
 // A byte, or a word or long at an even address, inside one page that the table
-// opens to the access: the access does what the full loop would do and takes the
-// bytes directly; any other access goes the long way through read_bytes/write_bytes,
-// which gives every refusal.
+// opens to the access: the store byte, with the access record written as the full
+// loop would; false for any other access, which goes the long way through
+// read_bytes/write_bytes and gets every refusal there.
 template <unsigned size, bool write>
-inline bool memory_map::fast_bytes(std::uint32_t& address, std::uint8_t*& bytes) {
-    // Past FFFFFF (never, hardware-exact), odd words and longs, and longs that leave
-    // their page: the full loop.
+inline bool memory_map::fast_pointer(std::uint32_t address, std::uint8_t*& bytes) {
+    // Past FFFFFF, odd words and longs, and longs that leave their page: the full loop.
+    // An address past FFFFFF is not masked here: hardware-exact, the full loop masks it.
     constexpr std::uint32_t refused = size == 1 ? 0xFF000000U : 0xFF000001U;
-    const std::uint32_t at = address & address_mask_;
-    if ((at & refused) != 0 || (size == 4 && (at & 0xFE) == 0xFE)) return false;
-    const std::uint32_t entry = pages_[at >> page_shift];
+    if ((address & refused) != 0 || (size == 4 && (address & 0xFE) == 0xFE)) return false;
+    const std::uint32_t entry = pages_[address >> page_shift];
     // A supervisor page is closed while S is clear, and a ROM page to writes. Monitor
     // access, which skips these rules, takes the full loop when they refuse. SR is
     // read only for a supervisor page, so that the other accesses never touch it.
@@ -439,10 +449,9 @@ inline bool memory_map::fast_bytes(std::uint32_t& address, std::uint8_t*& bytes)
     if ((entry & (refused_always | page_supervisor)) != 0) [[unlikely]] {
         if ((entry & refused_always) != 0 || (*sr_ & sr_s) == 0) return false;
     }
-    bytes = store_.data() + (entry & page_index) + (at & ((1U << page_shift) - 1));
     access_.direction = write ? 0 : 1;
-    address += size;
-    access_.address = at + size;
+    access_.address = address + size;
+    bytes = store_.data() + (entry & page_index) + (address & ((1U << page_shift) - 1));
     return true;
 }
 
@@ -454,22 +463,24 @@ inline std::uint32_t memory_map::long_at(const std::uint8_t* p) {
 
 inline status_code memory_map::read_byte(std::uint32_t& address, std::uint8_t& value) {
     std::uint8_t* p = nullptr;
-    if (!fast_bytes<1, false>(address, p)) return read_bytes(address, &value, 1);
+    if (!fast_pointer<1, false>(address, p)) return read_bytes(address, &value, 1);
     value = *p;
+    address += 1;
     return common::status::ok;
 }
 
 inline status_code memory_map::write_byte(std::uint32_t& address, std::uint8_t value) {
     std::uint8_t* p = nullptr;
-    if (!fast_bytes<1, true>(address, p)) return write_bytes(address, &value, 1);
+    if (!fast_pointer<1, true>(address, p)) return write_bytes(address, &value, 1);
     *p = value;
+    address += 1;
     return common::status::ok;
 }
 
 inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& value) {
-    std::uint8_t* p = nullptr;
-    if (fast_bytes<2, false>(address, p)) {
+    if (std::uint8_t* p = nullptr; fast_pointer<2, false>(address, p)) {
         value = word_at(p);
+        address += 2;
         return common::status::ok;
     }
     std::array<std::uint8_t, 2> bytes{};
@@ -479,9 +490,9 @@ inline status_code memory_map::read_word(std::uint32_t& address, std::uint16_t& 
 }
 
 inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& value) {
-    std::uint8_t* p = nullptr;
-    if (fast_bytes<4, false>(address, p)) {
+    if (std::uint8_t* p = nullptr; fast_pointer<4, false>(address, p)) {
         value = long_at(p);
+        address += 4;
         return common::status::ok;
     }
     std::array<std::uint8_t, 4> bytes{};
@@ -493,8 +504,9 @@ inline status_code memory_map::read_long(std::uint32_t& address, std::uint32_t& 
 inline status_code memory_map::write_word(std::uint32_t& address, std::uint16_t value) {
     const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
     std::uint8_t* p = nullptr;
-    if (!fast_bytes<2, true>(address, p)) return write_bytes(address, bytes.data(), 2);
+    if (!fast_pointer<2, true>(address, p)) return write_bytes(address, bytes.data(), 2);
     std::memcpy(p, bytes.data(), 2);
+    address += 2;
     return common::status::ok;
 }
 
@@ -502,7 +514,61 @@ inline status_code memory_map::write_long(std::uint32_t& address, std::uint32_t 
     const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
                                             static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
     std::uint8_t* p = nullptr;
-    if (!fast_bytes<4, true>(address, p)) return write_bytes(address, bytes.data(), 4);
+    if (!fast_pointer<4, true>(address, p)) return write_bytes(address, bytes.data(), 4);
+    std::memcpy(p, bytes.data(), 4);
+    address += 4;
+    return common::status::ok;
+}
+
+inline status_code memory_map::read_byte_at(std::uint32_t address, std::uint8_t& value) {
+    std::uint8_t* p = nullptr;
+    if (!fast_pointer<1, false>(address, p)) return read_bytes_from(address, &value, 1);
+    value = *p;
+    return common::status::ok;
+}
+
+inline status_code memory_map::read_word_at(std::uint32_t address, std::uint16_t& value) {
+    if (std::uint8_t* p = nullptr; fast_pointer<2, false>(address, p)) {
+        value = word_at(p);
+        return common::status::ok;
+    }
+    std::array<std::uint8_t, 2> bytes{};
+    const status_code status = read_bytes_from(address, bytes.data(), 2);
+    value = word_at(bytes.data());
+    return status;
+}
+
+inline status_code memory_map::read_long_at(std::uint32_t address, std::uint32_t& value) {
+    if (std::uint8_t* p = nullptr; fast_pointer<4, false>(address, p)) {
+        value = long_at(p);
+        return common::status::ok;
+    }
+    std::array<std::uint8_t, 4> bytes{};
+    const status_code status = read_bytes_from(address, bytes.data(), 4);
+    value = long_at(bytes.data());
+    return status;
+}
+
+inline status_code memory_map::write_byte_at(std::uint32_t address, std::uint8_t value) {
+    std::uint8_t* p = nullptr;
+    if (!fast_pointer<1, true>(address, p)) return write_bytes_to(address, &value, 1);
+    *p = value;
+    return common::status::ok;
+}
+
+inline status_code memory_map::write_word_at(std::uint32_t address, std::uint16_t value) {
+    const std::array<std::uint8_t, 2> bytes{static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::uint8_t* p = nullptr;
+    if (!fast_pointer<2, true>(address, p)) return write_bytes_to(address, bytes.data(), 2);
+    std::memcpy(p, bytes.data(), 2);
+    return common::status::ok;
+}
+
+inline status_code memory_map::write_long_at(std::uint32_t address, std::uint32_t value) {
+    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::uint8_t* p = nullptr;
+    if (!fast_pointer<4, true>(address, p)) return write_bytes_to(address, bytes.data(), 4);
     std::memcpy(p, bytes.data(), 4);
     return common::status::ok;
 }

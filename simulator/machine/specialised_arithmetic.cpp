@@ -1,4 +1,6 @@
 // ADD, SUB, CMP and their A, Q and I forms specialised by addressing mode and size.
+#include <type_traits>
+
 #include "simulator/machine/condition_codes.h"
 #include "simulator/machine/specialised_operands.h"
 #include "simulator/machine/specialised_routines.h"
@@ -15,15 +17,35 @@ constexpr std::uint32_t compute(std::uint32_t source, std::uint32_t dest) {
     return (K == arith::add ? dest + source : dest - source) & size_mask(S);
 }
 
-// The flags of the family: X follows C except for comparisons.
+// The unsigned and signed host types of a size.
+template <unsigned S>
+using unsigned_of = std::conditional_t<S == 1, std::uint8_t, std::conditional_t<S == 2, std::uint16_t, std::uint32_t>>;
+template <unsigned S>
+using signed_of = std::make_signed_t<unsigned_of<S>>;
+
+// The flags of the family: X follows C except for comparisons. The operands are
+// already cut to the size, so the host's carry and overflow at that size are the
+// 68000's C and V (what add_flags and sub_flags compute bit by bit).
 template <arith K, unsigned S>
-inline void set_flags(machine_state& m, std::uint32_t source, std::uint32_t dest, std::uint32_t result) {
-    std::uint32_t& sr = m.registers.slot[reg_sr];
+inline void set_flags(machine_state& m, std::uint32_t source, std::uint32_t dest, std::uint32_t) {
+    using u = unsigned_of<S>;
+    using i = signed_of<S>;
+    const auto s = static_cast<u>(source), d = static_cast<u>(dest);
+    u r = 0;
+    i signed_result = 0;
+    bool c = false, v = false;
     if constexpr (K == arith::add) {
-        add_flags(sr, source, dest, result, S, flag_rule::set_x);
+        c = __builtin_add_overflow(d, s, &r);
+        v = __builtin_add_overflow(static_cast<i>(d), static_cast<i>(s), &signed_result);
     } else {
-        sub_flags(sr, source, dest, result, S, K == arith::compare ? flag_rule::keep_x : flag_rule::set_x);
+        c = __builtin_sub_overflow(d, s, &r);
+        v = __builtin_sub_overflow(static_cast<i>(d), static_cast<i>(s), &signed_result);
     }
+    constexpr std::uint32_t changed = sr_n | sr_z | sr_v | sr_c | (K == arith::compare ? 0 : sr_x);
+    std::uint32_t flags = (static_cast<i>(r) < 0 ? sr_n : 0) | (r == 0 ? sr_z : 0) | (v ? sr_v : 0) | (c ? sr_c : 0);
+    if constexpr (K != arith::compare) flags |= c ? sr_x : 0;
+    std::uint32_t& sr = m.registers.slot[reg_sr];
+    sr = (sr & ~changed) | flags;
 }
 
 // ADD, SUB, CMP <ea>,Dn (to_memory false) and ADD, SUB Dn,<ea> (true).

@@ -61,17 +61,17 @@ template <unsigned S>
 inline status_code read_memory_at(machine_state& m, std::uint32_t address, std::uint32_t& value) {
     if constexpr (S == 1) {
         std::uint8_t b = 0;
-        const status_code s = m.memory.read_byte(address, b);
+        const status_code s = m.memory.read_byte_at(address, b);
         value = b;
         return s;
     } else if constexpr (S == 2) {
         std::uint16_t w = 0;
-        const status_code s = m.memory.read_word(address, w);
+        const status_code s = m.memory.read_word_at(address, w);
         value = w;
         return s;
     } else {
         static_assert(S == 4);
-        return m.memory.read_long(address, value);
+        return m.memory.read_long_at(address, value);
     }
 }
 
@@ -79,12 +79,12 @@ inline status_code read_memory_at(machine_state& m, std::uint32_t address, std::
 template <unsigned S>
 inline status_code write_memory_at(machine_state& m, std::uint32_t address, std::uint32_t value) {
     if constexpr (S == 1) {
-        return m.memory.write_byte(address, static_cast<std::uint8_t>(value));
+        return m.memory.write_byte_at(address, static_cast<std::uint8_t>(value));
     } else if constexpr (S == 2) {
-        return m.memory.write_word(address, static_cast<std::uint16_t>(value));
+        return m.memory.write_word_at(address, static_cast<std::uint16_t>(value));
     } else {
         static_assert(S == 4);
-        return m.memory.write_long(address, value);
+        return m.memory.write_long_at(address, value);
     }
 }
 
