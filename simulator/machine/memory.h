@@ -301,6 +301,11 @@ public:
         take_window_word(word, address, value);
         return true;
     }
+    // read_program_word of one of the longest_extension words after an operation word
+    // that read_operation_word gave: the window holds it, so nothing is checked.
+    void read_window_word(std::uint32_t& address, std::uint16_t& value) {
+        take_window_word(window_word(address), address, value);
+    }
     // True when the n words (n < 256) from first can be fetched (ports aside): a quick
     // yes, and false says nothing.
     bool program_words_readable(std::uint32_t first, std::uint32_t n) const {

@@ -52,9 +52,10 @@ inline std::uint8_t data_code(const machine_state& m) {
 inline std::uint8_t program_code(const machine_state& m) {
     return static_cast<std::uint8_t>(data_code(m) + 1);
 }
-inline std::uint8_t space_code(const machine_state& m) {
-    return static_cast<std::uint8_t>(data_code(m) + (m.flags.program_space != 0 ? 1 : 0));
-}
+// What evaluate_ea gives the data modes: the program code only while BRA, BSR, JMP
+// or JSR has set program_space, which no specialised routine does before its
+// operands, and which the step clears before every routine: here always the data code.
+inline std::uint8_t space_code(const machine_state& m) { return data_code(m); }
 
 // A memory read of S bytes at the address, as read_memory_operand does it.
 template <unsigned S>

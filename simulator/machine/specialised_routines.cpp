@@ -47,4 +47,15 @@ routine specialised_routine(std::uint16_t word, const pattern_row& row) {
     }
 }
 
+routine window_routine(std::uint16_t word, const pattern_row& row) {
+    using op = operation;
+    switch (row.routine) {
+    case op::bra:
+    case op::bsr:
+    case op::bcc:
+    case op::dbcc: return specialised::choose_window_branch(word, row);
+    default: return specialised_routine(word, row);
+    }
+}
+
 }  // namespace machine

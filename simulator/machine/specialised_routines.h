@@ -8,6 +8,7 @@
 // fast path and the flag helpers become part of it, only the slow paths stay calls.
 //
 //   specialised_routine()   the specialised routine of a word and its row, or nullptr
+//   window_routine()        the routine of a word whose extension words lie in the code window
 //   mode_table              routines by mode number (entry 0 and refused modes: nullptr)
 //   by_mode()               a mode_table from a template of one mode number
 //   mode_allowed()          a mode number the row's excluded modes let through
@@ -28,6 +29,10 @@ namespace machine {
 // The specialised routine of the word (decoded to row), or nullptr when the
 // row's generic routine must run it.
 routine specialised_routine(std::uint16_t word, const pattern_row& row);
+// The routine of the word for a burst that read it with read_operation_word, whose
+// extension words are then in the code window: a routine that reads them unchecked
+// where that pays (the branches), else specialised_routine's.
+routine window_routine(std::uint16_t word, const pattern_row& row);
 
 namespace specialised {
 
@@ -59,6 +64,7 @@ routine choose_arithmetic(std::uint16_t word, const pattern_row& row);  // ADD, 
 routine choose_logic(std::uint16_t word, const pattern_row& row);       // AND, OR, EOR and I forms
 routine choose_single(std::uint16_t word, const pattern_row& row);      // CLR, TST
 routine choose_branch(std::uint16_t word, const pattern_row& row);      // BRA, BSR, Bcc, DBcc
+routine choose_window_branch(std::uint16_t word, const pattern_row& row);  // the same, extension in the window
 routine choose_shift(std::uint16_t word, const pattern_row& row);       // shifts and rotates on Dn
 
 }  // namespace specialised

@@ -83,7 +83,8 @@ std::array<decoded_word, 65536> build_decoded_words() {
         // The burst fetches operation words with room for the longest extension after
         // them (read_operation_word): only a word that reads more looks first there.
         const bool burst_looks = t[w].stops || reads > memory_map::longest_extension;
-        burst_words[w] = {burst_looks ? nullptr : t[w].run, t[w].entry};
+        const routine in_window = row == no_row ? nullptr : window_routine(word, rows[row]);
+        burst_words[w] = {burst_looks ? nullptr : in_window != nullptr ? in_window : t[w].run, t[w].entry};
     }
     return t;
 }

@@ -360,6 +360,53 @@ TEST_P(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineD
     EXPECT_GT(words, 30000);
 }
 
+// The routines a burst calls for a word it read inside the code window take their
+// extension words unchecked: with the window open over the code, as the burst's
+// fetch leaves it, they do what the generic routines do.
+TEST_P(specialised_routines_test, EveryWindowRoutineDoesWhatItsGenericRoutineDoes) {
+    constexpr int trials_per_word = 12;
+    trial_values values(20261225);
+    int words = 0;
+    int failures = 0;
+    for (std::uint32_t w = 0; w < 0x10000; ++w) {
+        const auto word = static_cast<std::uint16_t>(w);
+        const pattern_row* row = decode(word);
+        if (row == nullptr) continue;
+        const routine in_window = window_routine(word, *row);
+        if (in_window == nullptr || in_window == specialised_routine(word, *row)) continue;
+        const routine slow = routine_for(row->routine);
+        ++words;
+        for (int trial = 0; trial < trials_per_word && failures < 20; ++trial) {
+            trial_state t = draw_trial(values);
+            t.working_pc = 0x1002 + 2 * values.below(0x200);
+            t.slots[reg_pc] = t.working_pc - 2;
+            start_trial(specialised, t, word, pristine);
+            start_trial(generic, t, word, pristine);
+            // The burst's fetch of the operation word: it opens the window, which holds
+            // the extension words after it.
+            std::uint32_t at = t.working_pc - 2;
+            std::uint16_t fetched = 0;
+            ASSERT_EQ(specialised.m.memory.read_program_word(at, fetched), common::status::ok);
+            at = t.working_pc - 2;
+            ASSERT_TRUE(specialised.m.memory.read_operation_word(at, fetched));
+            specialised.m.memory.access() = {};
+            common::status_code fast_after = 0, slow_after = 0;
+            const common::status_code fast_outcome = run_trial(specialised, in_window, word, *row, fast_after);
+            const common::status_code slow_outcome = run_trial(generic, slow, word, *row, slow_after);
+            const machine_picture a = picture_of(specialised);
+            const machine_picture b = picture_of(generic);
+            if (fast_outcome != slow_outcome || fast_after != slow_after || !(a == b)) {
+                ++failures;
+                ADD_FAILURE() << std::hex << "word " << w << " (" << operation_name(row->routine) << ") trial "
+                              << trial << ": status " << std::dec << fast_outcome << "/" << slow_outcome << " then "
+                              << fast_after << "/" << slow_after << differences(a, b);
+            }
+        }
+    }
+    // Bcc, BRA and BSR with a displacement word (16 words) and DBcc (128).
+    EXPECT_EQ(words, 16 + 128);
+}
+
 INSTANTIATE_TEST_SUITE_P(modes, specialised_routines_test,
                          ::testing::Values(processor_mode::system_rules, processor_mode::hardware_exact),
                          [](const ::testing::TestParamInfo<processor_mode>& mode) {
