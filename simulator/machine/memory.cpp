@@ -163,7 +163,7 @@ void memory_map::open_code_window(std::uint32_t address) {
     // would give: a supervisor range keeps the window where it was.
     if (page > last || (pages_[first] & page_supervisor) != 0) return;
     code_first_ = first << page_shift;
-    code_bytes_ = store_.data() + (pages_[first] & page_index);
+    code_base_ = reinterpret_cast<std::uintptr_t>(store_.data() + (pages_[first] & page_index)) - code_first_;
     code_words_ = (last - first + 1) << (page_shift - 1);
     code_operation_words_ = code_words_ > longest_extension ? code_words_ - longest_extension : 0;
 }

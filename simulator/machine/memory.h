@@ -298,13 +298,13 @@ public:
     bool read_operation_word(std::uint32_t& address, std::uint16_t& value) {
         const std::uint32_t word = window_word(address);
         if (word >= code_operation_words_) return false;
-        take_window_word(word, address, value);
+        take_window_word(address, value);
         return true;
     }
     // read_program_word of one of the longest_extension words after an operation word
     // that read_operation_word gave: the window holds it, so nothing is checked.
     void read_window_word(std::uint32_t& address, std::uint16_t& value) {
-        take_window_word(window_word(address), address, value);
+        take_window_word(address, value);
     }
     // True when the n words (n < 256) from first can be fetched (ports aside): a quick
     // yes, and false says nothing.
@@ -389,7 +389,9 @@ private:
     std::uint32_t code_first_ = 0;             // bus address of its first byte (even)
     std::uint32_t code_words_ = 0;             // its size in words, 0 when empty
     std::uint32_t code_operation_words_ = 0;   // code_words_ less longest_extension (not below 0)
-    const std::uint8_t* code_bytes_ = nullptr;  // the store byte of code_first_
+    // The store byte of bus address a of the window is at code_base_ + a: one add from
+    // the PC to its byte, with no index of its own.
+    std::uintptr_t code_base_ = 0;
 
     // The word of the code window that holds the bus address of the address: an odd
     // offset rotates its low bit to the top, so that one compare refuses it too.
@@ -398,9 +400,13 @@ private:
     // window (the window lies below), so the fast paths skip the mask and the slow path,
     // which masks, finds the word.
     std::uint32_t window_word(std::uint32_t address) const { return std::rotr(address - code_first_, 1); }
-    // The fetch of word n of the window at the address (inside the window: a bus address).
-    void take_window_word(std::uint32_t word, std::uint32_t& address, std::uint16_t& value) {
-        value = word_at(code_bytes_ + 2 * word);
+    // The store byte of an address of the window.
+    const std::uint8_t* window_byte(std::uint32_t address) const {
+        return reinterpret_cast<const std::uint8_t*>(code_base_ + address);
+    }
+    // The fetch of the word of the window at the address (a bus address).
+    void take_window_word(std::uint32_t& address, std::uint16_t& value) {
+        value = word_at(window_byte(address));
         access_.direction = 1;
         access_.address = address + 2;
         address += 2;
@@ -587,14 +593,14 @@ inline status_code memory_map::read_program_word(std::uint32_t& address, std::ui
         value = read;
         return status;
     }
-    take_window_word(word, address, value);
+    take_window_word(address, value);
     return common::status::ok;
 }
 
 inline status_code memory_map::read_program_long(std::uint32_t& address, std::uint32_t& value) {
     const std::uint32_t word = window_word(address);
     if (word + 1 >= code_words_ || word >= code_words_) return read_program_long_slow(address, value);
-    value = long_at(code_bytes_ + 2 * word);
+    value = long_at(window_byte(address));
     access_.direction = 1;
     access_.address = address + 4;
     address += 4;

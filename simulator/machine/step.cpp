@@ -270,7 +270,6 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
     status_code outcome = st::ok;
     for (;;) {
         address = r.working_pc;
-        --left;
         std::uint16_t word = 0;
         const burst_word* next = nullptr;
         routine run = nullptr;
@@ -280,7 +279,10 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         } else {
             // Near the end of the code window or outside it: the full look.
             outcome = memory.read_program_word(r.working_pc, word);
-            if (outcome != st::ok) break;
+            if (outcome != st::ok) {
+                --left;  // a failed fetch is a step too
+                break;
+            }
             next = &burst_words[word];
         }
         if (run == nullptr) [[unlikely]] {
@@ -291,7 +293,10 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
                 r.instruction_register = ran;
                 if (entry.refused || !memory.program_words_readable(address + 2, entry.reads)) {
                     outcome = look_first(m, h, entry, address, word, false);
-                    if (outcome != st::ok) break;
+                    if (outcome != st::ok) {
+                        --left;
+                        break;
+                    }
                 }
                 r.instruction_register = word;
             }
@@ -300,6 +305,7 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         ran = word;
         m.flags.program_space = 0;
         outcome = run(m, h, word, *next->entry);
+        --left;
         if (outcome != st::ok) break;
         if (left == 0 || m.attention != 0) break;
         if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
