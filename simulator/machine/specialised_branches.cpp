@@ -53,9 +53,9 @@ template <unsigned cc, bool in_window = false>
     if (const status_code s = displacement_word<in_window>(m, displacement); s != st::ok) return s;
     if (condition_true(cc, r.slot[reg_sr])) return st::ok;
     std::uint32_t& dn = r.data_register(static_cast<int>(ea_register_field(word)));
-    const std::uint32_t count = dn & 0xFFFF;
+    const auto count = static_cast<std::uint16_t>(dn);
     if (count != 0) r.working_pc = base + sign_extend_word(displacement);
-    dn = merge(dn, count - 1, 2);
+    dn = merge(dn, static_cast<std::uint16_t>(count - 1), 2);  // a word store of the low half
     return st::ok;
 }
 
