@@ -293,27 +293,13 @@ public:
     static constexpr std::uint32_t longest_extension = 4;
     // read_program_word of an operation word that lies in the code window with room for
     // longest_extension words after it, so that its extension words need no check: true
-    // with the word and the address as read_program_word leaves them, the access record
-    // left pending (its direction fetch_pending) for settle_fetch to write; false,
-    // changing nothing, anywhere else. A burst of instructions fetches this way: most
-    // instructions write a record of their own, so the fetch's is written only when
-    // the burst ends on one that did not.
-    static constexpr std::uint8_t fetch_pending = 2;
+    // with the word, the address and the access record as read_program_word leaves them;
+    // false, changing nothing, anywhere else.
     bool read_operation_word(std::uint32_t& address, std::uint16_t& value) {
         const std::uint32_t word = window_word(address);
         if (word >= code_operation_words_) return false;
-        value = word_at(window_byte(address));
-        access_.direction = fetch_pending;
-        address += 2;
+        take_window_word(address, value);
         return true;
-    }
-    // The access record of read_operation_word at the address, unless an access has
-    // written its own since.
-    void settle_fetch(std::uint32_t address) {
-        if (access_.direction == fetch_pending) {
-            access_.direction = 1;
-            access_.address = address + 2;
-        }
     }
     // read_program_word of one of the longest_extension words after an operation word
     // that read_operation_word gave: the window holds it, so nothing is checked.

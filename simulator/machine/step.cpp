@@ -288,7 +288,6 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
         if (run == nullptr) [[unlikely]] {
             const decoded_word& entry = decoded[word];
             if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
-                memory.settle_fetch(address);
                 m.instruction_address = address;
                 r.slot[reg_pc] = address;
                 r.instruction_register = ran;
@@ -313,7 +312,6 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
             m.flags.pending_exceptions == 0)
             break;
     }
-    memory.settle_fetch(address);
     r.instruction_register = ran;
     m.instruction_address = address;
     r.slot[reg_pc] = r.working_pc;
