@@ -41,14 +41,21 @@ struct decoded_word {
 const pattern_row* const rows = pattern_table().data();
 
 // What the burst of run_instructions reads per word: the routine and its row, the
-// routine nullptr for words that look first there (refused words and STOP). Half the size of decoded_word, and at
-// a fixed address, so that the loop indexes it without a register of its own.
+// routine look_routine for the words that need the full look there (refused words,
+// STOP, extension words past the window's room). Half the size of decoded_word, and
+// at a fixed address, so that the loop indexes it without a register of its own.
 // Filled once with the decoded table, constant from then on.
 struct burst_word {
     routine run;
     const pattern_row* entry;
 };
 std::array<burst_word, 65536> burst_words{};
+
+// The status of look_routine, which no routine returns: the burst's table gives it to
+// the words that must be looked at first, so that the loop tests no routine pointer.
+constexpr status_code look_status = 0xFFFF;
+status_code look_routine(machine_state&, host&, std::uint16_t, const pattern_row&) { return look_status; }
+const burst_word look_word{&look_routine, rows};
 
 // The routine the step calls for a word of the row.
 routine routine_of(std::uint16_t word, std::uint8_t row) {
@@ -84,7 +91,7 @@ std::array<decoded_word, 65536> build_decoded_words() {
         // them (read_operation_word): only a word that reads more looks first there.
         const bool burst_looks = t[w].stops || reads > memory_map::longest_extension;
         const routine in_window = row == no_row ? nullptr : window_routine(word, rows[row]);
-        burst_words[w] = {burst_looks ? nullptr : in_window != nullptr ? in_window : t[w].run, t[w].entry};
+        burst_words[w] = {burst_looks ? &look_routine : in_window != nullptr ? in_window : t[w].run, t[w].entry};
     }
     return t;
 }
@@ -253,15 +260,36 @@ status_code run_instruction(machine_state& m, host& h) {
 
 namespace {
 
+// The words of look_routine in a burst: a refused word, STOP (which calls the host),
+// or a word whose extension words may lie outside the code window. Writes what a
+// fault or the host may read (the instruction's address, slot 17, IR), then does
+// what the step does: the full look, then the word's own routine. called says
+// whether that routine ran (IR is then the word).
+[[gnu::noinline]] status_code look_and_run(machine_state& m, host& h, std::uint16_t word, std::uint32_t address,
+                                           std::uint16_t previous, bool& called) {
+    const decoded_word& entry = decoded_words()[word];
+    register_file& r = m.registers;
+    called = false;
+    if (entry.stops || !m.memory.program_words_readable(address + 2, entry.reads)) {
+        m.instruction_address = address;
+        r.slot[reg_pc] = address;
+        r.instruction_register = previous;
+        if (entry.refused || !m.memory.program_words_readable(address + 2, entry.reads)) {
+            if (const status_code s = look_first(m, h, entry, address, word, false); s != st::ok) return s;
+        }
+        r.instruction_register = word;
+    }
+    called = true;
+    return entry.run(m, h, word, *entry.entry);
+}
+
 // The loop of run_instructions: fetch through the code window, one table read, one
-// indirect call, one test of the attention byte. What only a fault or the burst's
-// end reads (the instruction's address, slot 17, IR) is written once at the end,
-// or before complete_step; STOP, which calls the host, and the words that need the
-// full look (refused, or extension words outside the code window) write it before
-// their routine as well.
+// indirect call, one test of the outcome and one of the attention byte. What only a
+// fault or the burst's end reads (the instruction's address, slot 17, IR) is written
+// once at the end, or before complete_step; look_and_run writes it as well for the
+// words that need the full look.
 template <bool ends>
 run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
-    const auto& decoded = decoded_words();
     register_file& r = m.registers;
     memory_map& memory = m.memory;
     std::uint64_t left = bounds.steps;
@@ -271,11 +299,9 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
     for (;;) {
         address = r.working_pc;
         std::uint16_t word = 0;
-        const burst_word* next = nullptr;
-        routine run = nullptr;
+        const burst_word* next = &look_word;
         if (memory.read_operation_word(r.working_pc, word)) [[likely]] {
             next = &burst_words[word];
-            run = next->run;
         } else {
             // Near the end of the code window or outside it: the full look.
             outcome = memory.read_program_word(r.working_pc, word);
@@ -283,30 +309,19 @@ run_result burst(machine_state& m, host& h, const run_bounds& bounds) {
                 --left;  // a failed fetch is a step too
                 break;
             }
-            next = &burst_words[word];
         }
-        if (run == nullptr) [[unlikely]] {
-            const decoded_word& entry = decoded[word];
-            if (entry.stops || !memory.program_words_readable(address + 2, entry.reads)) {
-                m.instruction_address = address;
-                r.slot[reg_pc] = address;
-                r.instruction_register = ran;
-                if (entry.refused || !memory.program_words_readable(address + 2, entry.reads)) {
-                    outcome = look_first(m, h, entry, address, word, false);
-                    if (outcome != st::ok) {
-                        --left;
-                        break;
-                    }
-                }
-                r.instruction_register = word;
+        m.flags.program_space = 0;
+        outcome = next->run(m, h, word, *next->entry);
+        --left;
+        if (outcome != st::ok) [[unlikely]] {
+            bool called = true;
+            if (outcome == look_status) outcome = look_and_run(m, h, word, address, ran, called);
+            if (outcome != st::ok) {
+                if (called) ran = word;
+                break;
             }
-            run = entry.run;
         }
         ran = word;
-        m.flags.program_space = 0;
-        outcome = run(m, h, word, *next->entry);
-        --left;
-        if (outcome != st::ok) break;
         if (left == 0 || m.attention != 0) break;
         if (ends && (r.working_pc & highest_address) > bounds.end_address && m.flags.subroutine_depth == 0 &&
             m.flags.pending_exceptions == 0)
