@@ -107,6 +107,7 @@ memory_map::memory_map(const register_file& registers, const machine_settings& s
     : sr_(&registers.slot[reg_sr]),
       mode_(settings.mode),
       address_mask_(settings.mode == processor_mode::hardware_exact ? highest_address : 0xFFFFFFFFU),
+      top_page_open_(settings.mode != processor_mode::hardware_exact),
       store_(std::clamp<std::uint32_t>(settings.store_size, 1, largest_store_size), 0),
       port_pages_(page_count, 1),
       page_table_(page_count, page_slow) {
@@ -127,7 +128,9 @@ void memory_map::build_pages() {
     for (const memory_block& block : blocks_) {
         // The pages wholly inside the block whose bytes all lie below the next free index.
         const std::uint32_t first = (block.first_address + page_size - 1) >> page_shift;
-        const std::uint32_t end = (block.last_address + 1) >> page_shift;  // one past the last whole page
+        // One past the last whole page. Hardware-exact, the byte after FFFFFF is 000000,
+        // which the full loop writes into the access record: the top page stays slow.
+        const std::uint32_t end = std::min((block.last_address + 1) >> page_shift, top_page_open_ ? page_count : page_count - 1);
         // Each run of open pages that a port page or the end of the used store ends is
         // a range of its own, so that a range is all open, with one block's rights.
         std::uint32_t run_first = first;
@@ -168,21 +171,30 @@ void memory_map::open_code_window(std::uint32_t address) {
     code_operation_words_ = code_words_ > longest_extension ? code_words_ - longest_extension : 0;
 }
 
-// The window holds bus addresses: an address past FFFFFF (hardware-exact) is masked
-// here, and its fetch takes the full path when its bus address is not in the window.
+// The window holds bus addresses: an address past FFFFFF (hardware-exact), which the
+// inline fetch never finds there, is masked here.
 status_code memory_map::read_program_word_slow(std::uint32_t& address, std::uint16_t& value) {
-    open_code_window(address);
-    if ((address & address_mask_) == address && code_word(address) < code_words_)
-        return read_program_word(address, value);
-    return read_word(address, value);
+    const std::uint32_t bus = address & address_mask_;
+    if (code_word(bus) >= code_words_) open_code_window(bus);
+    if (code_word(bus) >= code_words_) return read_word(address, value);
+    value = word_at(window_byte(bus));
+    access_.direction = 1;
+    access_.address = bus + 2;
+    address += 2;
+    return st::ok;
 }
 
 status_code memory_map::read_program_long_slow(std::uint32_t& address, std::uint32_t& value) {
-    open_code_window(address);
-    const std::uint32_t word = code_word(address);
-    if ((address & address_mask_) == address && word < code_words_ && word + 1 < code_words_)
-        return read_program_long(address, value);
-    return read_long(address, value);
+    const std::uint32_t bus = address & address_mask_;
+    if (const std::uint32_t held = code_word(bus); held >= code_words_ || held + 1 >= code_words_)
+        open_code_window(bus);
+    const std::uint32_t word = code_word(bus);
+    if (word >= code_words_ || word + 1 >= code_words_) return read_long(address, value);
+    value = long_at(window_byte(bus));
+    access_.direction = 1;
+    access_.address = bus + 4;
+    address += 4;
+    return st::ok;
 }
 
 void memory_map::forget_cached_blocks() {

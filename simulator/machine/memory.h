@@ -361,7 +361,8 @@ private:
 
     const std::uint32_t* sr_;  // the SR slot of the register file the map was made with
     processor_mode mode_;
-    std::uint32_t address_mask_;  // chosen with the mode, so an access pays one AND for it
+    std::uint32_t address_mask_;  // chosen with the mode (the slow paths mask; the fast ones refuse past FFFFFF)
+    bool top_page_open_;          // whether the page table may open page FFFF00-FFFFFF (not hardware-exact)
     std::vector<std::uint8_t> store_;
     std::uint32_t next_free_ = 0;
     std::vector<memory_block> blocks_;       // address order; empty means no list and no head

@@ -256,5 +256,53 @@ TEST(ProcessorModes, MemoryMapMasksEveryAccessHardwareExact) {
     }
 }
 
+// The access record after an access that ends on FFFFFF names the next bus address:
+// 000000 hardware-exact (where the bus wraps), 01000000 under the system's rules
+// (where nothing follows). The same through the fast path (the second pass finds
+// the page table built) and with the upper byte set.
+TEST(ProcessorModes, TheAccessAfterFFFFFFNamesTheNextBusAddress) {
+    enum class kind { read_byte, read_word, read_long, write_word, fetch_word, fetch_long };
+    struct access_case {
+        const char* what;
+        kind how;
+        std::uint32_t address;
+    };
+    constexpr access_case cases[] = {
+        {"byte read at FFFFFF", kind::read_byte, 0x00FFFFFF},    {"word read at FFFFFE", kind::read_word, 0x00FFFFFE},
+        {"long read at FFFFFC", kind::read_long, 0x00FFFFFC},    {"word write at FFFFFE", kind::write_word, 0x00FFFFFE},
+        {"word fetch at FFFFFE", kind::fetch_word, 0x00FFFFFE},  {"long fetch at FFFFFC", kind::fetch_long, 0x00FFFFFC},
+        {"byte read at FFFFFFFF", kind::read_byte, 0xFFFFFFFF},  {"word fetch at FFFFFFFE", kind::fetch_word, 0xFFFFFFFE},
+    };
+    for (const processor_mode mode : {processor_mode::system_rules, processor_mode::hardware_exact}) {
+        const bool exact = mode == processor_mode::hardware_exact;
+        register_file registers;
+        registers.slot[reg_sr] = sr_s;
+        memory_map memory(registers, machine_settings{.mode = mode});
+        ASSERT_EQ(memory.create_block("TOP", 0xFFF000, 0x1000), st::ok);
+        for (memory_block& b : memory.blocks()) b.type = block_ram;
+        for (const access_case& c : cases) {
+            if (!exact && c.address > highest_address) continue;  // refused there, as another test shows
+            SCOPED_TRACE(std::string(exact ? "hardware-exact, " : "system rules, ") + c.what);
+            for (int pass = 0; pass < 2; ++pass) {
+                std::uint32_t at = c.address;
+                std::uint8_t byte = 0;
+                std::uint16_t word = 0;
+                std::uint32_t value = 0;
+                common::status_code s = st::ok;
+                switch (c.how) {
+                case kind::read_byte: s = memory.read_byte(at, byte); break;
+                case kind::read_word: s = memory.read_word(at, word); break;
+                case kind::read_long: s = memory.read_long(at, value); break;
+                case kind::write_word: s = memory.write_word(at, 0x1234); break;
+                case kind::fetch_word: s = memory.read_program_word(at, word); break;
+                case kind::fetch_long: s = memory.read_program_long(at, value); break;
+                }
+                EXPECT_EQ(s, st::ok);
+                EXPECT_EQ(memory.access().address, exact ? 0x000000u : 0x01000000u) << "pass " << pass;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace machine::testing
