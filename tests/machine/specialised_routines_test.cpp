@@ -324,7 +324,25 @@ protected:
                 static_cast<std::uint8_t>(handler >> (24 - 8 * k));
         }
     }
+
+    bool same_trial(routine fast, routine slow, std::uint16_t word, const pattern_row& row, int trial);
 };
+
+// Runs the word through fast on one machine and slow on the other, both started
+// alike; true when the outcomes and the pictures agree, else a failure saying how.
+bool specialised_routines_test::same_trial(routine fast, routine slow, std::uint16_t word, const pattern_row& row,
+                                           int trial) {
+    common::status_code fast_after = 0, slow_after = 0;
+    const common::status_code fast_outcome = run_trial(specialised, fast, word, row, fast_after);
+    const common::status_code slow_outcome = run_trial(generic, slow, word, row, slow_after);
+    const machine_picture a = picture_of(specialised);
+    const machine_picture b = picture_of(generic);
+    if (fast_outcome == slow_outcome && fast_after == slow_after && a == b) return true;
+    ADD_FAILURE() << std::hex << "word " << word << " (" << operation_name(row.routine) << ") trial " << trial
+                  << ": status " << std::dec << fast_outcome << "/" << slow_outcome << " then " << fast_after << "/"
+                  << slow_after << differences(a, b);
+    return false;
+}
 
 TEST_P(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineDoes) {
     constexpr int trials_per_word = 6;
@@ -343,17 +361,7 @@ TEST_P(specialised_routines_test, EverySpecialisedWordDoesWhatItsGenericRoutineD
             const trial_state t = draw_trial(values);
             start_trial(specialised, t, word, pristine);
             start_trial(generic, t, word, pristine);
-            common::status_code fast_after = 0, slow_after = 0;
-            const common::status_code fast_outcome = run_trial(specialised, fast, word, *row, fast_after);
-            const common::status_code slow_outcome = run_trial(generic, slow, word, *row, slow_after);
-            const machine_picture a = picture_of(specialised);
-            const machine_picture b = picture_of(generic);
-            if (fast_outcome != slow_outcome || fast_after != slow_after || !(a == b)) {
-                ++failures;
-                ADD_FAILURE() << std::hex << "word " << w << " (" << operation_name(row->routine) << ") trial "
-                              << trial << ": status " << std::dec << fast_outcome << "/" << slow_outcome << " then "
-                              << fast_after << "/" << slow_after << differences(a, b);
-            }
+            if (!same_trial(fast, slow, word, *row, trial)) ++failures;
         }
     }
     // The families of the pattern table that have specialised routines are all there.
@@ -390,17 +398,7 @@ TEST_P(specialised_routines_test, EveryWindowRoutineDoesWhatItsGenericRoutineDoe
             at = t.working_pc - 2;
             ASSERT_TRUE(specialised.m.memory.read_operation_word(at, fetched));
             specialised.m.memory.access() = {};
-            common::status_code fast_after = 0, slow_after = 0;
-            const common::status_code fast_outcome = run_trial(specialised, in_window, word, *row, fast_after);
-            const common::status_code slow_outcome = run_trial(generic, slow, word, *row, slow_after);
-            const machine_picture a = picture_of(specialised);
-            const machine_picture b = picture_of(generic);
-            if (fast_outcome != slow_outcome || fast_after != slow_after || !(a == b)) {
-                ++failures;
-                ADD_FAILURE() << std::hex << "word " << w << " (" << operation_name(row->routine) << ") trial "
-                              << trial << ": status " << std::dec << fast_outcome << "/" << slow_outcome << " then "
-                              << fast_after << "/" << slow_after << differences(a, b);
-            }
+            if (!same_trial(in_window, slow, word, *row, trial)) ++failures;
         }
     }
     // Bcc, BRA and BSR with a displacement word (16 words) and DBcc (128).
