@@ -33,8 +33,7 @@ function(m68k_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     M68K_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    M68K_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    M68K_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    M68K_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # NO_PRETTY_VALUES: a case is listed by its name alone ("suite.test/name"); CMake would
   # otherwise append GoogleTest's print-out of the parameter, a byte dump with addresses.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60

@@ -105,7 +105,7 @@ TEST_F(bench_program, readme_example_state_file_runs_one_iteration) {
 // Each kernel alone and all of them, a few iterations: the same checksum, count,
 // sorted array and number of instructions as the reference program.
 TEST_F(bench_program, agrees_with_the_reference_program_kernel_by_kernel) {
-    const fs::path reference = fs::path(M68K_SHARED_DIR) / "bench";
+    const fs::path reference = M68K_REFERENCE_DIR;
     if (!fs::exists(reference / "bench68k.s28")) GTEST_SKIP() << "no reference program beside the checkout";
     for (const char* mask : {"00000001", "00000002", "00000004", "00000008", "00000010", "0000001F"}) {
         const std::string state = std::string("set 001004 00000003\nset 001008 ") + mask + "\nPC 001000\nSR 2700\n";
