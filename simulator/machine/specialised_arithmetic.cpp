@@ -134,8 +134,6 @@ template <arith K, unsigned S, int N>
 // The modes each form is instantiated for; the row's excluded modes choose among them.
 template <int N>
 inline constexpr bool alterable_mode = N == 1 || N == 2 || (N >= 3 && N <= 9);
-template <int N>
-inline constexpr bool data_alterable_mode = N == 1 || (N >= 3 && N <= 9);
 
 template <arith K, unsigned S, bool to_memory>
 struct register_forms {
@@ -200,11 +198,6 @@ constexpr std::array<mode_table, 3> quick_table = {by_mode<quick_forms<K, 1>>(),
 template <arith K>
 constexpr std::array<mode_table, 3> immediate_table = {
     by_mode<immediate_forms<K, 1>>(), by_mode<immediate_forms<K, 2>>(), by_mode<immediate_forms<K, 4>>()};
-
-// The routine of mode number n in a table, when the excluded modes let it through.
-routine pick(const mode_table& table, int n, ea_modes refused) {
-    return mode_allowed(n, refused) ? table[static_cast<unsigned>(n)] : nullptr;
-}
 
 template <arith K>
 routine choose(std::uint16_t word, const pattern_row& row, operation address_w, operation address_l,

@@ -79,10 +79,6 @@ template <bool clear, unsigned S, int N>
     return st::ok;
 }
 
-// Data alterable destinations: Dn and the memory modes but the PC-relative ones.
-template <int N>
-inline constexpr bool data_alterable_mode = N == 1 || (N >= 3 && N <= 9);
-
 template <logic K, unsigned S, bool to_ea>
 struct register_forms {
     template <int N>
@@ -131,10 +127,6 @@ constexpr std::array<mode_table, 3> immediate_table = {
 template <bool clear>
 constexpr std::array<mode_table, 3> single_table = {
     by_mode<single_forms<clear, 1>>(), by_mode<single_forms<clear, 2>>(), by_mode<single_forms<clear, 4>>()};
-
-routine pick(const mode_table& table, int n, ea_modes refused) {
-    return mode_allowed(n, refused) ? table[static_cast<unsigned>(n)] : nullptr;
-}
 
 template <logic K>
 routine choose(std::uint16_t word, const pattern_row& row, bool immediate) {

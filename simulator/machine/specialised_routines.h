@@ -12,6 +12,8 @@
 //   mode_table              routines by mode number (entry 0 and refused modes: nullptr)
 //   by_mode()               a mode_table from a template of one mode number
 //   mode_allowed()          a mode number the row's excluded modes let through
+//   pick()                  a table's routine for a mode number the excluded modes let through
+//   data_alterable_mode<N>  Dn and the memory modes but the PC-relative ones
 //   size_slot()             1, 2, 4 bytes as 0, 1, 2
 //   specialised::choose_...()  the choice of one family, from the word and its row
 #pragma once
@@ -53,6 +55,15 @@ constexpr mode_table by_mode() {
 constexpr bool mode_allowed(int mode_number, ea_modes excluded) {
     return mode_number != 0 && !excluded.contains(mode_number);
 }
+
+// The routine of mode number n in a table, when the excluded modes let it through.
+inline routine pick(const mode_table& table, int n, ea_modes excluded) {
+    return mode_allowed(n, excluded) ? table[static_cast<unsigned>(n)] : nullptr;
+}
+
+// Data alterable modes: Dn and the memory modes but the PC-relative ones.
+template <int N>
+inline constexpr bool data_alterable_mode = N == 1 || (N >= 3 && N <= 9);
 
 // The index of a size of 1, 2 or 4 bytes in the routine tables.
 constexpr unsigned size_slot(unsigned size) { return size == 4 ? 2 : size - 1; }
