@@ -12,12 +12,9 @@ void monitor::append_breakpoint() {
         if (board_.breakpoints.find(*address) == nullptr && board_.breakpoints.entries.size() >= breakpoint_capacity)
             return function_result(result::no_more_breakpoints, "no more breakpoints");
         ask_line("counter (CR = 1): ", [this, address](std::string_view c) {
-            std::uint32_t count = 1;
-            if (!trimmed(c).empty()) {
-                const auto n = parse_hex(c, 6);
-                if (!n) return function_result(result::invalid_command, "not a counter");
-                count = *n == 0 ? 1 : *n;
-            }
+            const auto n = parse_hex_or(c, 1, 6);
+            if (!n) return function_result(result::invalid_command, "not a counter");
+            const std::uint32_t count = *n == 0 ? 1 : *n;
             if (breakpoint* b = board_.breakpoints.find(*address)) {
                 b->count = count;
                 b->passes = 0;

@@ -54,12 +54,9 @@ void monitor::dump() {
         const auto first = parse_address(a);
         if (!first) return function_result(result::invalid_command, "not an address");
         ask_line("lines (CR = 10): ", [this, first](std::string_view n) {
-            std::uint32_t lines = default_lines;
-            if (!trimmed(n).empty()) {
-                const auto count = parse_hex(n, 4);
-                if (!count || *count == 0) return function_result(result::invalid_command, "not a line count");
-                lines = std::min(*count, longest_listing);
-            }
+            const auto count = parse_hex_or(n, default_lines, 4);
+            if (!count || *count == 0) return function_result(result::invalid_command, "not a line count");
+            const std::uint32_t lines = std::min(*count, longest_listing);
             machine::machine_state& m = *board_.machine;
             if (!mapped(m, *first)) return access_error(true, false, *first, no_opcode);
             line("memory from " + hex(*first, 6));
@@ -333,12 +330,9 @@ void monitor::disassemble() {
         if ((*first & 1) != 0) return access_error(false, false, *first, no_opcode);
         if (!mapped(m, *first)) return access_error(true, false, *first, no_opcode);
         ask_line("lines (CR = 10): ", [this, first](std::string_view n) {
-            std::uint32_t lines = default_lines;
-            if (!trimmed(n).empty()) {
-                const auto count = parse_hex(n, 4);
-                if (!count || *count == 0) return function_result(result::invalid_command, "not a line count");
-                lines = std::min(*count, longest_listing);
-            }
+            const auto count = parse_hex_or(n, default_lines, 4);
+            if (!count || *count == 0) return function_result(result::invalid_command, "not a line count");
+            const std::uint32_t lines = std::min(*count, longest_listing);
             std::uint32_t at = *first;
             for (std::uint32_t k = 0; k < lines && at <= machine::highest_address; ++k) {
                 const decoded_instruction d = decode_at(*board_.machine, at);

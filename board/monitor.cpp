@@ -317,6 +317,11 @@ std::optional<std::uint32_t> parse_hex(std::string_view text, std::size_t max_di
     return value;
 }
 
+std::optional<std::uint32_t> parse_hex_or(std::string_view text, std::uint32_t otherwise, std::size_t max_digits) {
+    if (trimmed(text).empty()) return otherwise;
+    return parse_hex(text, max_digits);
+}
+
 std::optional<std::uint32_t> parse_address(std::string_view text) {
     const auto value = parse_hex(text, 8);
     if (!value || *value > machine::highest_address) return std::nullopt;

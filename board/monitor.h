@@ -246,6 +246,8 @@ private:
 
 // A hexadecimal number of 1 to max_digits digits (blanks around it allowed).
 std::optional<std::uint32_t> parse_hex(std::string_view text, std::size_t max_digits = 8);
+// parse_hex of an answer that may be left blank (CR alone): then `otherwise`.
+std::optional<std::uint32_t> parse_hex_or(std::string_view text, std::uint32_t otherwise, std::size_t max_digits = 8);
 // An address: 1 to 8 hexadecimal digits, at most FFFFFF.
 std::optional<std::uint32_t> parse_address(std::string_view text);
 // Upper-case hexadecimal of `digits` digits.

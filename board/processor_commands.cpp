@@ -81,12 +81,9 @@ void monitor::trace_command() {
         const auto address = parse_address(a);
         if (!address) return function_result(result::invalid_command, "not an address");
         ask_line("counter (CR = 1): ", [this, address](std::string_view c) {
-            std::uint32_t count = 1;
-            if (!trimmed(c).empty()) {
-                const auto n = parse_hex(c, 6);
-                if (!n) return function_result(result::invalid_command, "not a counter");
-                count = *n == 0 ? 1 : *n;
-            }
+            const auto n = parse_hex_or(c, 1, 6);
+            if (!n) return function_result(result::invalid_command, "not a counter");
+            const std::uint32_t count = *n == 0 ? 1 : *n;
             ask_line("0-end, 1-start, 2-centre: ", [this, address, count](std::string_view p) {
                 const std::string_view choice = trimmed(p);
                 if (choice != "0" && choice != "1" && choice != "2")
@@ -345,19 +342,13 @@ void monitor::send_trace() {
     const auto n = static_cast<std::uint32_t>(entries.size());
     line("trace of " + hex(n, 4) + " instructions");
     ask_line("from (CR = 1): ", [this, n](std::string_view a) {
-        std::uint32_t first = 1;
-        if (!trimmed(a).empty()) {
-            const auto v = parse_hex(a, 4);
-            if (!v || *v == 0 || *v > n) return function_result(result::invalid_command, "not an entry");
-            first = *v;
-        }
+        const auto from = parse_hex_or(a, 1, 4);
+        if (!from || *from == 0 || *from > n) return function_result(result::invalid_command, "not an entry");
+        const std::uint32_t first = *from;
         ask_line("to (CR = " + hex(n, 4) + "): ", [this, n, first](std::string_view b) {
-            std::uint32_t last = n;
-            if (!trimmed(b).empty()) {
-                const auto v = parse_hex(b, 4);
-                if (!v || *v < first || *v > n) return function_result(result::invalid_command, "not an entry");
-                last = *v;
-            }
+            const auto to = parse_hex_or(b, n, 4);
+            if (!to || *to < first || *to > n) return function_result(result::invalid_command, "not an entry");
+            const std::uint32_t last = *to;
             new_line();
             for (std::uint32_t k = first; k <= last; ++k) {
                 const trace_entry& e = board_.trace.entries[k - 1];
